@@ -147,7 +147,7 @@ void estimateMarginCells(PointData& cloud, const std::vector<Vec3i>& cells)
     GridNormals normals(&cloud, importParameters().normalEstimation, nullptr, false);
     normals.build_cells();
     normals.set_cell_filter([&wanted](const Vec3i& c) { return wanted.contains(c); });
-    normals.process_cells(2);
+    normals.process_cells(GridNormals::ThreadMode::EstimatorThreads);
     normals.write_normals_and_cliplines();
 }
 
@@ -292,7 +292,7 @@ bool ImportTaskProcess::processCellSteps(const ImportCellKey& k)
         // waits for another, and the oldest estimation gets all CPUs until its last cells are
         // handed out. A fixed share taken at the start would leave CPUs idle once the other
         // processors are done with their last cells.
-        normals->process_cells(2);
+        normals->process_cells(GridNormals::ThreadMode::EstimatorThreads);
         normals->write_normals_and_cliplines();
         if (shared) {
             shared->publish(cloud, border);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <iostream>
 
 namespace Xol {
@@ -27,6 +28,161 @@ SymmetricEigen3 symmetric_eigen_decomposition(const Eigen::Matrix3d& covariance)
     SymmetricEigen3 eigen;
     eigen.values = solver.eigenvalues();
     eigen.vectors = solver.eigenvectors();
+    return eigen;
+}
+
+namespace {
+
+// The scaled tridiagonal form's eigen problem as the self-adjoint solver goes about it: implicit
+// QR steps with Wilkinson shifts on the diagonal and the subdiagonal, the rotations gathered
+// into q (column-major).
+inline void givens(double p, double q, double& c, double& s)
+{
+    if (q == 0.0) {
+        c = p < 0.0 ? -1.0 : 1.0;
+        s = 0.0;
+    } else if (p == 0.0) {
+        c = 0.0;
+        s = q < 0.0 ? 1.0 : -1.0;
+    } else if (std::fabs(p) > std::fabs(q)) {
+        const double t = q / p;
+        double u = std::sqrt(1.0 + t * t);
+        if (p < 0.0) u = -u;
+        c = 1.0 / u;
+        s = -t * c;
+    } else {
+        const double t = p / q;
+        double u = std::sqrt(1.0 + t * t);
+        if (q < 0.0) u = -u;
+        s = -1.0 / u;
+        c = -t * s;
+    }
+}
+
+inline double solver_hypot(double a, double b)
+{
+    const double x = std::fabs(a), y = std::fabs(b);
+    if (std::isinf(x) || std::isinf(y)) return std::numeric_limits<double>::infinity();
+    if (std::isnan(x) || std::isnan(y)) return std::numeric_limits<double>::quiet_NaN();
+    const double p = std::max(x, y);
+    if (p == 0.0) return 0.0;
+    const double r = std::min(y, x) / p;
+    return p * std::sqrt(1.0 + r * r);
+}
+
+inline void tridiagonal_step(double* diag, double* sub, int start, int end, double* q)
+{
+    const double td = (diag[end - 1] - diag[end]) * 0.5;
+    const double e = sub[end - 1];
+    double mu = diag[end];
+    if (td == 0.0) {
+        mu -= std::fabs(e);
+    } else if (e != 0.0) {
+        const double e2 = e * e;
+        const double h = solver_hypot(td, e);
+        if (e2 == 0.0)
+            mu -= e / ((td + (td > 0.0 ? h : -h)) / e);
+        else
+            mu -= e2 / (td + (td > 0.0 ? h : -h));
+    }
+    double x = diag[start] - mu;
+    double z = sub[start];
+    for (int k = start; k < end && z != 0.0; ++k) {
+        double c, s;
+        givens(x, z, c, s);
+        const double sdk = s * diag[k] + c * sub[k];
+        const double dkp1 = s * sub[k] + c * diag[k + 1];
+        diag[k] = c * (c * diag[k] - s * sub[k]) - s * (c * sub[k] - s * diag[k + 1]);
+        diag[k + 1] = s * sdk + c * dkp1;
+        sub[k] = c * sdk - s * dkp1;
+        if (k > start) sub[k - 1] = c * sub[k - 1] - s * z;
+        x = sub[k];
+        if (k < end - 1) {
+            z = -s * sub[k + 1];
+            sub[k + 1] = c * sub[k + 1];
+        }
+        // q = q G on columns k and k + 1 (nothing to do for the identity).
+        if (c == 1.0 && -s == 0.0) continue;
+        double* a = q + 3 * k;
+        double* b = a + 3;
+        for (int i = 0; i < 3; ++i) {
+            const double ai = a[i], bi = b[i];
+            a[i] = c * ai + -s * bi;
+            b[i] = s * ai + c * bi;
+        }
+    }
+}
+
+}  // namespace
+
+SymmetricEigen3 decompose_covariance(const std::array<double, 9>& covariance)
+{
+    double a00 = covariance[0], a10 = covariance[1], a20 = covariance[2];
+    double a11 = covariance[4], a21 = covariance[5], a22 = covariance[8];
+    if (!(std::isfinite(a00) && std::isfinite(a10) && std::isfinite(a20) && std::isfinite(a11) &&
+          std::isfinite(a21) && std::isfinite(a22)))
+        return symmetric_eigen_decomposition(Eigen::Map<const Eigen::Matrix3d>(covariance.data()));
+    // Into [-1, 1] against over- and underflow.
+    double scale = std::max({std::fabs(a00), std::fabs(a10), std::fabs(a20), std::fabs(a11), std::fabs(a21),
+                             std::fabs(a22)});
+    if (scale == 0.0) scale = 1.0;
+    a00 /= scale, a10 /= scale, a20 /= scale, a11 /= scale, a21 /= scale, a22 /= scale;
+    // The tridiagonal form by one Householder reflection, q its orthogonal factor.
+    double diag[3], sub[2];
+    double q[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    diag[0] = a00;
+    const double v1norm2 = a20 * a20;
+    if (v1norm2 <= std::numeric_limits<double>::min()) {
+        diag[1] = a11;
+        diag[2] = a22;
+        sub[0] = a10;
+        sub[1] = a21;
+    } else {
+        const double beta = std::sqrt(a10 * a10 + v1norm2);
+        const double inverse = 1.0 / beta;
+        const double m01 = a10 * inverse;
+        const double m02 = a20 * inverse;
+        const double h = 2.0 * m01 * a21 + m02 * (a22 - a11);
+        diag[1] = a11 + m02 * h;
+        diag[2] = a22 - m02 * h;
+        sub[0] = beta;
+        sub[1] = a21 - m01 * h;
+        q[4] = m01, q[5] = m02, q[7] = m02, q[8] = -m01;
+    }
+    int end = 2, start = 0, iterations = 0;
+    const double tiny = std::numeric_limits<double>::min();
+    const double precision_inverse = 1.0 / std::numeric_limits<double>::epsilon();
+    while (end > 0) {
+        for (int i = start; i < end; ++i) {
+            if (std::fabs(sub[i]) < tiny) {
+                sub[i] = 0.0;
+            } else {
+                const double scaled = precision_inverse * sub[i];
+                if (scaled * scaled <= (std::fabs(diag[i]) + std::fabs(diag[i + 1]))) sub[i] = 0.0;
+            }
+        }
+        while (end > 0 && sub[end - 1] == 0.0) --end;
+        if (end <= 0) break;
+        if (++iterations > 30 * 3) break;
+        start = end - 1;
+        while (start > 0 && sub[start - 1] != 0.0) --start;
+        tridiagonal_step(diag, sub, start, end, q);
+    }
+    if (iterations <= 30 * 3) {
+        // Ascending, each smallest of the rest swapped forward (the first of equal ones).
+        for (int i = 0; i < 2; ++i) {
+            int k = i;
+            for (int j = i + 1; j < 3; ++j)
+                if (diag[j] < diag[k]) k = j;
+            if (k > i) {
+                std::swap(diag[i], diag[k]);
+                for (int r = 0; r < 3; ++r) std::swap(q[3 * i + r], q[3 * k + r]);
+            }
+        }
+    }
+    SymmetricEigen3 eigen;
+    eigen.values = Eigen::Vector3d(diag[0] * scale, diag[1] * scale, diag[2] * scale);
+    eigen.vectors = Eigen::Map<const Eigen::Matrix3d>(q);
     return eigen;
 }
 

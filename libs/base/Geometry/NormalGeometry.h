@@ -5,6 +5,8 @@
 
 #include <Eigen/Core>
 
+#include <array>
+
 namespace Xol {
 
 // Eigen-decomposes the symmetric covariance (self-adjoint solver). With i the eigenvalue of
@@ -26,6 +28,11 @@ struct SymmetricEigen3
     Eigen::Matrix3d vectors = Eigen::Matrix3d::Zero();
 };
 SymmetricEigen3 symmetric_eigen_decomposition(const Eigen::Matrix3d& covariance);
+// symmetric_eigen_decomposition of a symmetric covariance (column-major, its lower triangle
+// read), the same values to the bit: the self-adjoint solver's steps written out for three
+// rows, without its set-up, for the plane search's millions of small fits. Entries that are not
+// finite take the solver itself. Tests hold the two together (PlaneFinderTest).
+SymmetricEigen3 decompose_covariance(const std::array<double, 9>& covariance);
 // plane_from_point_covariance_matrix and principal_axes_from_covariance on a decomposition.
 bool plane_from_eigen_decomposition(const SymmetricEigen3& eigen, Vec3d& normal, double max_ratio, double min_spread,
                                     double* anisotropy = nullptr);

@@ -220,6 +220,9 @@ private:
     std::vector<ScanPtr> m_scans;
     std::shared_ptr<const void> m_copiedMask;
     float m_spacing = 0.01f;
+    // Qt's pool rather than OpenMP or Utils/ThreadParts.h: the scan loaders are QRunnables that
+    // run one at a time beside the window and hand their results back as queued signals, and
+    // the loads still waiting are dropped (clear) when the list goes.
     QThreadPool* m_pool = nullptr;
     QTimer* m_moveablesTimer = nullptr;
     QTimer* m_showTimer = nullptr;

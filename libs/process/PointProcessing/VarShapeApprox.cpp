@@ -45,8 +45,7 @@ bool usable_normal(const Vec3d& n)
 
 }  // namespace
 
-template <class Data, class Graph>
-VarShapeApproxT<Data, Graph>::VarShapeApproxT(Data* data, Graph* graph, const Parameters* parameters,
+VarShapeApprox::VarShapeApprox(Data* data, Graph* graph, const Parameters* parameters,
                                               int distanceMeasure, ProgressBase* progress, bool verbose)
     : data(data), graph(graph), parameters(parameters), progress(progress), verbose(verbose),
       m_distanceMeasure(distanceMeasure)
@@ -58,17 +57,15 @@ VarShapeApproxT<Data, Graph>::VarShapeApproxT(Data* data, Graph* graph, const Pa
     }
 }
 
-template <class Data, class Graph>
-VarShapeApproxT<Data, Graph>::VarShapeApproxT(Data* data, Graph* graph, const Parameters* parameters,
+VarShapeApprox::VarShapeApprox(Data* data, Graph* graph, const Parameters* parameters,
                                               int distanceMeasure, ProgressBase* progress,
                                               VSADebugWriterBase* debugWriter, bool verbose)
-    : VarShapeApproxT(data, graph, parameters, distanceMeasure, progress, verbose)
+    : VarShapeApprox(data, graph, parameters, distanceMeasure, progress, verbose)
 {
     debug_writer = debugWriter;
 }
 
-template <class Data, class Graph>
-VarShapeApproxT<Data, Graph>::~VarShapeApproxT()
+VarShapeApprox::~VarShapeApprox()
 {
     if (data) {
         data->release_queue_property();
@@ -76,8 +73,7 @@ VarShapeApproxT<Data, Graph>::~VarShapeApproxT()
     }
 }
 
-template <class Data, class Graph>
-double VarShapeApproxT<Data, Graph>::error(const VSASplatRegion& region, std::uint64_t h, DistType measure) const
+double VarShapeApprox::error(const VSASplatRegion& region, std::uint64_t h, DistType measure) const
 {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     if (!usable_normal(region.normal)) return nan;
@@ -90,15 +86,13 @@ double VarShapeApproxT<Data, Graph>::error(const VSASplatRegion& region, std::ui
     return region.normal_error(h, parameters && parameters->vsa_assume_unoriented_normals);
 }
 
-template <class Data, class Graph>
-bool VarShapeApproxT<Data, Graph>::is_within_tolerance(double error, DistType measure, const Parameters& parameters)
+bool VarShapeApprox::is_within_tolerance(double error, DistType measure, const Parameters& parameters)
 {
     if (measure == Parameters::L2) return error <= parameters.vsa_max_plane_error;
     return error <= 1.0 - parameters.vsa_max_normal_error_cos;
 }
 
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::add_weights(const VSASplatRegion& region, DistType measure,
+void VarShapeApprox::add_weights(const VSASplatRegion& region, DistType measure,
                                                const std::vector<std::uint64_t>& points, double& outliers,
                                                double& total) const
 {
@@ -160,8 +154,7 @@ bool both_weights(const VSASplatRegion& region, const SurfaceReconstructionParam
 
 }  // namespace
 
-template <class Data, class Graph>
-bool VarShapeApproxT<Data, Graph>::too_many_outliers(const VSASplatRegion& region, double factor) const
+bool VarShapeApprox::too_many_outliers(const VSASplatRegion& region, double factor) const
 {
     const double limit2 = factor * parameters->vsa_max_allowed_outlier_portion_l2;
     const double limit21 = factor * parameters->vsa_max_allowed_outlier_portion_l21;
@@ -171,8 +164,7 @@ bool VarShapeApproxT<Data, Graph>::too_many_outliers(const VSASplatRegion& regio
     return outlier_portion(region, Parameters::L2) > limit2 || outlier_portion(region, Parameters::L21) > limit21;
 }
 
-template <class Data, class Graph>
-double VarShapeApproxT<Data, Graph>::outlier_portion(const VSASplatRegion& region, DistType measure) const
+double VarShapeApprox::outlier_portion(const VSASplatRegion& region, DistType measure) const
 {
     double outliers = 0.0;
     double total = 0.0;
@@ -180,8 +172,7 @@ double VarShapeApproxT<Data, Graph>::outlier_portion(const VSASplatRegion& regio
     return outliers / total;
 }
 
-template <class Data, class Graph>
-double VarShapeApproxT<Data, Graph>::outlier_portion(const VSASplatRegion& region, DistType measure,
+double VarShapeApprox::outlier_portion(const VSASplatRegion& region, DistType measure,
                                                      const std::vector<std::vector<std::uint64_t>>& lists) const
 {
     double outliers = 0.0;
@@ -254,8 +245,7 @@ float queue_error(double e)
 
 }  // namespace
 
-template <class Data, class Graph>
-std::uint32_t VarShapeApproxT<Data, Graph>::FloodQueue::ordered_bits(float error)
+std::uint32_t VarShapeApprox::FloodQueue::ordered_bits(float error)
 {
     // -0 and +0 compare equal and so share the bits of +0.
     const float e = error == 0.0f ? 0.0f : error;
@@ -264,8 +254,7 @@ std::uint32_t VarShapeApproxT<Data, Graph>::FloodQueue::ordered_bits(float error
     return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
 }
 
-template <class Data, class Graph>
-float VarShapeApproxT<Data, Graph>::FloodQueue::error_of(std::uint32_t ordered)
+float VarShapeApprox::FloodQueue::error_of(std::uint32_t ordered)
 {
     const std::uint32_t bits = (ordered & 0x80000000u) ? (ordered & 0x7FFFFFFFu) : ~ordered;
     float e;
@@ -289,8 +278,7 @@ struct LeavesLater
 
 }  // namespace
 
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::FloodQueue::sort_bucket(std::size_t b)
+void VarShapeApprox::FloodQueue::sort_bucket(std::size_t b)
 {
     auto& list = m_buckets[b];
     const std::size_t sorted = m_sorted[b];
@@ -324,8 +312,7 @@ void VarShapeApproxT<Data, Graph>::FloodQueue::sort_bucket(std::size_t b)
     m_sorted[b] = std::uint32_t(list.size());
 }
 
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::push(FloodQueue& queue, const FloodEntry& entry)
+void VarShapeApprox::push(FloodQueue& queue, const FloodEntry& entry)
 {
     // The order is total (error, region, point), so the entries leave in the same order
     // however the buckets hold them.
@@ -336,7 +323,7 @@ void VarShapeApproxT<Data, Graph>::push(FloodQueue& queue, const FloodEntry& ent
     }
     const std::uint32_t bits = FloodQueue::ordered_bits(entry.error);
     const std::uint32_t b = FloodQueue::bucket(bits);
-    const typename FloodQueue::Packed packed{entry.point, (std::uint64_t(bits) << 32) | entry.region};
+    const FloodQueue::Packed packed{entry.point, (std::uint64_t(bits) << 32) | entry.region};
     auto& list = queue.m_buckets[b];
     if (queue.m_size == 0 || b < queue.m_first) {
         // A bucket before the first is empty, so its one entry is sorted. The old first
@@ -360,8 +347,7 @@ void VarShapeApproxT<Data, Graph>::push(FloodQueue& queue, const FloodEntry& ent
     ++queue.m_size;
 }
 
-template <class Data, class Graph>
-typename VarShapeApproxT<Data, Graph>::FloodEntry VarShapeApproxT<Data, Graph>::peek(const FloodQueue& queue)
+VarShapeApprox::FloodEntry VarShapeApprox::peek(const FloodQueue& queue)
 {
     const auto& list = queue.m_buckets[queue.m_first];
     const auto& front = queue.m_front;
@@ -370,13 +356,12 @@ typename VarShapeApproxT<Data, Graph>::FloodEntry VarShapeApproxT<Data, Graph>::
     return FloodEntry{top.point, FloodQueue::error_of(std::uint32_t(top.key >> 32)), std::uint32_t(top.key)};
 }
 
-template <class Data, class Graph>
-typename VarShapeApproxT<Data, Graph>::FloodEntry VarShapeApproxT<Data, Graph>::pop(FloodQueue& queue)
+VarShapeApprox::FloodEntry VarShapeApprox::pop(FloodQueue& queue)
 {
     const std::size_t b = queue.m_first;
     auto& list = queue.m_buckets[b];
     auto& front = queue.m_front;
-    typename FloodQueue::Packed packed;
+    FloodQueue::Packed packed;
     if (!front.empty() && (list.empty() || LeavesLater{}(list.back(), front.front()))) {
         std::pop_heap(front.begin(), front.end(), LeavesLater{});
         packed = front.back();
@@ -400,8 +385,7 @@ typename VarShapeApproxT<Data, Graph>::FloodEntry VarShapeApproxT<Data, Graph>::
     return FloodEntry{packed.point, FloodQueue::error_of(std::uint32_t(packed.key >> 32)), std::uint32_t(packed.key)};
 }
 
-template <class Data, class Graph>
-std::int64_t VarShapeApproxT<Data, Graph>::add_region_at_seed(std::uint64_t point, bool skipDuplicateCheck)
+std::int64_t VarShapeApprox::add_region_at_seed(std::uint64_t point, bool skipDuplicateCheck)
 {
     if (!skipDuplicateCheck)
         for (const auto& node : graph->nodes)
@@ -414,8 +398,7 @@ std::int64_t VarShapeApproxT<Data, Graph>::add_region_at_seed(std::uint64_t poin
     return std::int64_t(graph->nodes.size()) - 1;
 }
 
-template <class Data, class Graph>
-std::uint64_t VarShapeApproxT<Data, Graph>::place_initial_seeds(const std::vector<std::uint64_t>& candidates)
+std::uint64_t VarShapeApprox::place_initial_seeds(const std::vector<std::uint64_t>& candidates)
 {
     std::vector<std::uint64_t> firsts;
     seed_components(5, firsts);
@@ -442,8 +425,7 @@ std::uint64_t VarShapeApproxT<Data, Graph>::place_initial_seeds(const std::vecto
     return seeds;
 }
 
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::seed_components(std::uint64_t minSize, std::vector<std::uint64_t>& firsts)
+void VarShapeApprox::seed_components(std::uint64_t minSize, std::vector<std::uint64_t>& firsts)
 {
     firsts.clear();
     const std::uint64_t total = data->n_points();
@@ -479,8 +461,7 @@ void VarShapeApproxT<Data, Graph>::seed_components(std::uint64_t minSize, std::v
     if (verbose) LOG_DEBUG_STREAM("Finding connected components... done: " << firsts.size() << " components." << std::endl);
 }
 
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::load_flood_points(bool reset)
+void VarShapeApprox::load_flood_points(bool reset)
 {
     const std::uint64_t total = data->n_points();
     PointData* cloud = data->cloud();
@@ -490,7 +471,7 @@ void VarShapeApproxT<Data, Graph>::load_flood_points(bool reset)
     m_floodPositions = positions && positions->size() >= total;
     m_floodNormals = normals && normals->size() >= total;
     if (!reset && (!labels || labels->size() < total))
-        throw std::out_of_range("VarShapeApproxT::flood_labels: no labels for every point");
+        throw std::out_of_range("VarShapeApprox::flood_labels: no labels for every point");
     // The lists are copied on all threads, so only when every point has one (a missing list
     // is reported by the flood itself, outside the parallel loop).
     m_floodRows = data->cached_rows() >= total && data->max_neighbors <= kFloodRow && total < kNoNeighbour;
@@ -536,8 +517,7 @@ void VarShapeApproxT<Data, Graph>::load_flood_points(bool reset)
     }
 }
 
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::FloodPoints::resize(std::size_t n)
+void VarShapeApprox::FloodPoints::resize(std::size_t n)
 {
     if (n > m_room) {
         m_values.reset();
@@ -550,12 +530,11 @@ void VarShapeApproxT<Data, Graph>::FloodPoints::resize(std::size_t n)
     m_size = n;
 }
 
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::store_flood_points()
+void VarShapeApprox::store_flood_points()
 {
     std::vector<int>* labels = data->cloud()->labels();
     if (!labels || labels->size() < m_flood.size())
-        throw std::out_of_range("VarShapeApproxT::flood_labels: no labels for every point");
+        throw std::out_of_range("VarShapeApprox::flood_labels: no labels for every point");
     int* l = labels->data();
     const FloodPoint* f = m_flood.data();
     const std::int64_t n = std::int64_t(m_flood.size());
@@ -568,24 +547,21 @@ void VarShapeApproxT<Data, Graph>::store_flood_points()
     }
 }
 
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::enqueue_flood(FloodQueue& queue, const FloodEntry& entry)
+void VarShapeApprox::enqueue_flood(FloodQueue& queue, const FloodEntry& entry)
 {
     push(queue, entry);
     peak_queue_size = std::max<std::uint64_t>(peak_queue_size, queue.size());
     m_flood[entry.point].distance = entry.error;
 }
 
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::flood_labels(FloodQueue& queue, bool stopAtFeatures)
+void VarShapeApprox::flood_labels(FloodQueue& queue, bool stopAtFeatures)
 {
     load_flood_points(false);
     flood_points(queue, stopAtFeatures);
     store_flood_points();
 }
 
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::flood_points(FloodQueue& queue, bool stopAtFeatures)
+void VarShapeApprox::flood_points(FloodQueue& queue, bool stopAtFeatures)
 {
     regions.clear();
     for (const auto& node : graph->nodes) regions.push_back(node.get());
@@ -616,7 +592,7 @@ void VarShapeApproxT<Data, Graph>::flood_points(FloodQueue& queue, bool stopAtFe
     }
     while (!queue.empty()) {
         const FloodEntry top = pop(queue);
-        if (top.point >= total) throw std::out_of_range("VarShapeApproxT::flood_labels: queued point past the cloud");
+        if (top.point >= total) throw std::out_of_range("VarShapeApprox::flood_labels: queued point past the cloud");
         FloodPoint& at = points[top.point];
         if (at.label != -1 && at.label != kFloodUnavailable) continue;
         at.label = int(top.region);
@@ -688,8 +664,7 @@ void VarShapeApproxT<Data, Graph>::flood_points(FloodQueue& queue, bool stopAtFe
     }
 }
 
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::flood_pass(bool withEdges)
+void VarShapeApprox::flood_pass(bool withEdges)
 {
     // Queued points are told apart by their best error alone, so no per-point queue
     // reference is kept.
@@ -812,8 +787,7 @@ void VarShapeApproxT<Data, Graph>::flood_pass(bool withEdges)
                   << std::endl);
 }
 
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::collect_labelled_points(const std::vector<int>& labels)
+void VarShapeApprox::collect_labelled_points(const std::vector<int>& labels)
 {
     const std::uint64_t nodeCount = graph->nodes.size();
     const std::uint64_t n = labels.size();
@@ -941,8 +915,7 @@ private:
 
 }  // namespace
 
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::update_region_edges()
+void VarShapeApprox::update_region_edges()
 {
     graph->delete_all_edges();
     graph->remove_deleted();
@@ -1041,8 +1014,7 @@ void VarShapeApproxT<Data, Graph>::update_region_edges()
     }
 }
 
-template <class Data, class Graph>
-std::uint64_t VarShapeApproxT<Data, Graph>::append_new_edge(std::uint64_t a, std::uint64_t b, std::uint64_t count)
+std::uint64_t VarShapeApprox::append_new_edge(std::uint64_t a, std::uint64_t b, std::uint64_t count)
 {
     const std::uint64_t id = graph->edges.size();
     const VSASplatEdge edge(a, b, count);
@@ -1055,8 +1027,7 @@ std::uint64_t VarShapeApproxT<Data, Graph>::append_new_edge(std::uint64_t a, std
     return id;
 }
 
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::index_edges()
+void VarShapeApprox::index_edges()
 {
     m_edgeIds.clear();
     m_edgeIdsValid = graph->nodes.size() < (std::uint64_t(1) << 32);
@@ -1067,8 +1038,7 @@ void VarShapeApproxT<Data, Graph>::index_edges()
         m_edgeIds.emplace((graph->edges[i].first() << 32) | graph->edges[i].second(), i);
 }
 
-template <class Data, class Graph>
-bool VarShapeApproxT<Data, Graph>::merge_graph_nodes(std::uint64_t a, std::uint64_t b)
+bool VarShapeApprox::merge_graph_nodes(std::uint64_t a, std::uint64_t b)
 {
     const std::uint64_t nodeCount = graph->nodes.size();
     if (!m_edgeIdsValid || a >= nodeCount || b >= nodeCount || a == b) return graph->merge_nodes(a, b);
@@ -1103,9 +1073,8 @@ bool VarShapeApproxT<Data, Graph>::merge_graph_nodes(std::uint64_t a, std::uint6
     return true;
 }
 
-template <class Data, class Graph>
-typename VarShapeApproxT<Data, Graph>::InlierMoments
-VarShapeApproxT<Data, Graph>::inlier_moments(const VSASplatRegion& region) const
+VarShapeApprox::InlierMoments
+VarShapeApprox::inlier_moments(const VSASplatRegion& region) const
 {
     InlierMoments m;
     m.forCount = region.points.size();
@@ -1150,9 +1119,8 @@ VarShapeApproxT<Data, Graph>::inlier_moments(const VSASplatRegion& region) const
     return inlier_moments_plain(region);
 }
 
-template <class Data, class Graph>
-typename VarShapeApproxT<Data, Graph>::InlierMoments
-VarShapeApproxT<Data, Graph>::inlier_moments_plain(const VSASplatRegion& region) const
+VarShapeApprox::InlierMoments
+VarShapeApprox::inlier_moments_plain(const VSASplatRegion& region) const
 {
     InlierMoments m;
     m.forCount = region.points.size();
@@ -1207,8 +1175,7 @@ double quadratic_form(const std::array<double, 6>& P, const Vec3d& n)
 // than 1 are covered by the slack terms, many times over. A member with an unusable normal
 // makes the pass's L21 total NaN, which never exceeds a limit; here its normal counts with its
 // length below 1 and only makes E larger.
-template <class Data, class Graph>
-bool VarShapeApproxT<Data, Graph>::surely_within_merge_limits(const Vec3d& c, const Vec3d& n, const InlierMoments& a,
+bool VarShapeApprox::surely_within_merge_limits(const Vec3d& c, const Vec3d& n, const InlierMoments& a,
                                                              const InlierMoments& b) const
 {
     if (!a.sumsUsable || !b.sumsUsable) return false;
@@ -1248,16 +1215,14 @@ bool VarShapeApproxT<Data, Graph>::surely_within_merge_limits(const Vec3d& c, co
            portion21 < 0.5 * parameters->vsa_max_allowed_outlier_portion_l21;
 }
 
-template <class Data, class Graph>
-typename VarShapeApproxT<Data, Graph>::InlierMoments VarShapeApproxT<Data, Graph>::cached_moments(std::uint64_t node) const
+VarShapeApprox::InlierMoments VarShapeApprox::cached_moments(std::uint64_t node) const
 {
     const VSASplatRegion& region = *graph->nodes[node];
     if (node < m_moments.size() && m_moments[node].forCount == region.points.size()) return m_moments[node];
     return inlier_moments(region);
 }
 
-template <class Data, class Graph>
-bool VarShapeApproxT<Data, Graph>::compute_merge_candidate(std::uint64_t edge, MergeCandidate& out) const
+bool VarShapeApprox::compute_merge_candidate(std::uint64_t edge, MergeCandidate& out) const
 {
     const auto& e = graph->edges[edge];
     const VSASplatRegion& A = *graph->nodes[e.first()];
@@ -1349,8 +1314,7 @@ bool VarShapeApproxT<Data, Graph>::compute_merge_candidate(std::uint64_t edge, M
     return true;
 }
 
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::try_collapse(CollapseTrial& trial)
+void VarShapeApprox::try_collapse(CollapseTrial& trial)
 {
     VSASplatRegion& node = *graph->nodes[trial.kept];
     trial.before = node.points.size();
@@ -1373,8 +1337,7 @@ void VarShapeApproxT<Data, Graph>::try_collapse(CollapseTrial& trial)
     }
 }
 
-template <class Data, class Graph>
-bool VarShapeApproxT<Data, Graph>::finish_collapse(CollapseTrial& trial)
+bool VarShapeApprox::finish_collapse(CollapseTrial& trial)
 {
     VSASplatRegion& node = *graph->nodes[trial.kept];
     if (trial.failure) {
@@ -1393,8 +1356,7 @@ bool VarShapeApproxT<Data, Graph>::finish_collapse(CollapseTrial& trial)
     return false;
 }
 
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::undo_collapse(CollapseTrial& trial)
+void VarShapeApprox::undo_collapse(CollapseTrial& trial)
 {
     VSASplatRegion& node = *graph->nodes[trial.kept];
     m_fits[trial.kept] = trial.sums;
@@ -1406,8 +1368,7 @@ void VarShapeApproxT<Data, Graph>::undo_collapse(CollapseTrial& trial)
     trial.pending = false;
 }
 
-template <class Data, class Graph>
-bool VarShapeApproxT<Data, Graph>::collapse_edge(std::uint64_t kept, std::uint64_t absorbed)
+bool VarShapeApprox::collapse_edge(std::uint64_t kept, std::uint64_t absorbed)
 {
     VSASplatRegion& node = *graph->nodes[kept];
     // What a failed collapse puts back (the fit and the seed choice touch nothing else).
@@ -1441,8 +1402,7 @@ bool VarShapeApproxT<Data, Graph>::collapse_edge(std::uint64_t kept, std::uint64
     return false;
 }
 
-template <class Data, class Graph>
-int VarShapeApproxT<Data, Graph>::merge_regions()
+int VarShapeApprox::merge_regions()
 {
     using Clock = std::chrono::steady_clock;
     CallStatistics stats;
@@ -1455,7 +1415,7 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
     // lookup lasts while the passes run, however they end.
     struct EdgeIdsReset
     {
-        VarShapeApproxT& owner;
+        VarShapeApprox& owner;
         ~EdgeIdsReset()
         {
             owner.m_edgeIds.clear();
@@ -1570,7 +1530,7 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
                         past = true;
                 }
             }
-            if (past) throw std::out_of_range("VarShapeApproxT::merge_regions: merged point without a label");
+            if (past) throw std::out_of_range("VarShapeApprox::merge_regions: merged point without a label");
         }
         stats.stop(mergeTimer);
         const auto graphDone = Clock::now();
@@ -1595,8 +1555,7 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
     return pass + 1;
 }
 
-template <class Data, class Graph>
-std::uint64_t VarShapeApproxT<Data, Graph>::place_grid_seeds()
+std::uint64_t VarShapeApprox::place_grid_seeds()
 {
     const double edge = parameters->vsa_initial_seed_distance;
     std::vector<std::uint64_t> candidates;
@@ -1620,8 +1579,7 @@ std::uint64_t VarShapeApproxT<Data, Graph>::place_grid_seeds()
     return place_initial_seeds(candidates);
 }
 
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::debug_output(std::uint32_t iteration, const std::string& suffix, bool due)
+void VarShapeApprox::debug_output(std::uint32_t iteration, const std::string& suffix, bool due)
 {
     if (!debug_writer || !due) return;
     if (debug_writer->writeDebugCloud(iteration, suffix)) {
@@ -1631,8 +1589,7 @@ void VarShapeApproxT<Data, Graph>::debug_output(std::uint32_t iteration, const s
     }
 }
 
-template <class Data, class Graph>
-std::int64_t VarShapeApproxT<Data, Graph>::worst_point(const VSASplatRegion& region, DistType measure) const
+std::int64_t VarShapeApprox::worst_point(const VSASplatRegion& region, DistType measure) const
 {
     std::int64_t worst = -1;
     double largest = 0.0;
@@ -1648,16 +1605,14 @@ std::int64_t VarShapeApproxT<Data, Graph>::worst_point(const VSASplatRegion& reg
     return worst;
 }
 
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::append_regions(RegionList& regions)
+void VarShapeApprox::append_regions(RegionList& regions)
 {
     for (auto& region : regions) graph->add_node(region);
     regions.clear();
     graph->remove_deleted();
 }
 
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::split_candidates_by_error(std::set<std::uint64_t>& out)
+void VarShapeApprox::split_candidates_by_error(std::set<std::uint64_t>& out)
 {
     out.clear();
     const DistType measure = parameters->vsa_dist_type;
@@ -1687,15 +1642,13 @@ void VarShapeApproxT<Data, Graph>::split_candidates_by_error(std::set<std::uint6
         if (chosen[std::size_t(k)]) out.insert(std::uint64_t(k));
 }
 
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::split_by_normal_clusters(std::uint64_t node, RegionList& out)
+void VarShapeApprox::split_by_normal_clusters(std::uint64_t node, RegionList& out)
 {
     normal_cluster_regions(m_sphereBins, node, out);
     graph->delete_node(node);
 }
 
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::normal_cluster_regions(SphereBins& bins, std::uint64_t node, RegionList& out) const
+void VarShapeApprox::normal_cluster_regions(SphereBins& bins, std::uint64_t node, RegionList& out) const
 {
     const VSASplatRegion& region = *graph->nodes[node];
     const double feature = parameters->vsa_feature_angle * kPi / 180.0;
@@ -1746,8 +1699,7 @@ void VarShapeApproxT<Data, Graph>::normal_cluster_regions(SphereBins& bins, std:
     }
 }
 
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::split_by_max_distance(std::uint64_t node, RegionList& out)
+void VarShapeApprox::split_by_max_distance(std::uint64_t node, RegionList& out)
 {
     const std::int64_t worst = worst_point(*graph->nodes[node], parameters->vsa_dist_type);
     if (worst < 0) return;
@@ -1758,8 +1710,7 @@ void VarShapeApproxT<Data, Graph>::split_by_max_distance(std::uint64_t node, Reg
     out.push_back(seeded);
 }
 
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::split_opposite(std::uint64_t node, RegionList& out)
+void VarShapeApprox::split_opposite(std::uint64_t node, RegionList& out)
 {
     const VSASplatRegion& region = *graph->nodes[node];
     const std::uint64_t n = region.points.size();
@@ -1785,8 +1736,7 @@ void VarShapeApproxT<Data, Graph>::split_opposite(std::uint64_t node, RegionList
     out.push_back(back);
 }
 
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::remove_empty_nodes(bool removeSmall, bool checkOutliers, bool splitOutliers)
+void VarShapeApprox::remove_empty_nodes(bool removeSmall, bool checkOutliers, bool splitOutliers)
 {
     const bool l21 = measure() == Parameters::L21;
     const bool unoriented = parameters->vsa_assume_unoriented_normals;
@@ -1858,16 +1808,14 @@ void VarShapeApproxT<Data, Graph>::remove_empty_nodes(bool removeSmall, bool che
     if (verbose) LOG_DEBUG_STREAM("\tNumber of nodes: " << graph->nodes.size() << std::endl);
 }
 
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::advance_progress(ProgressBase& sink, bool countPoints)
+void VarShapeApprox::advance_progress(ProgressBase& sink, bool countPoints)
 {
     const std::uint64_t step = countPoints ? data->n_points() : 1;
 #pragma omp critical
     sink.advance(step);
 }
 
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::run(bool countPoints)
+void VarShapeApprox::run(bool countPoints)
 {
     const std::uint32_t iterations = parameters->vsa_max_iter;
     const std::uint32_t interval = parameters->vsa_teleport_intervals;
@@ -1987,7 +1935,5 @@ void VarShapeApproxT<Data, Graph>::run(bool countPoints)
     m_queue = FloodQueue();
     advance_progress(*sink, countPoints);
 }
-
-template class VarShapeApproxT<VSASplatDataInterface, VSARegionGraph>;
 
 }  // namespace Xol

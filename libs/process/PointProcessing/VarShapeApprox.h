@@ -30,23 +30,24 @@ class VSARegionGraph;
 class VSASplatDataInterface;
 class VSASplatRegion;
 
-template <class Data, class Graph>
-class VarShapeApproxT
+class VarShapeApprox
 {
 public:
+    using Data = VSASplatDataInterface;
+    using Graph = VSARegionGraph;
     using Parameters = SurfaceReconstructionParameters;
     using DistType = SurfaceReconstructionParameters::DistType;
 
     // Requests labels and status bits on the data; `parameters` must outlive the object.
-    VarShapeApproxT(Data* data, Graph* graph, const Parameters* parameters, int distanceMeasure,
+    VarShapeApprox(Data* data, Graph* graph, const Parameters* parameters, int distanceMeasure,
                     ProgressBase* progress, bool verbose);
     // With a debug writer (not owned, may be null) that receives the labelled cloud.
-    VarShapeApproxT(Data* data, Graph* graph, const Parameters* parameters, int distanceMeasure,
+    VarShapeApprox(Data* data, Graph* graph, const Parameters* parameters, int distanceMeasure,
                     ProgressBase* progress, VSADebugWriterBase* debugWriter, bool verbose);
     // Releases the queue and distance properties; labels and status bits stay.
-    virtual ~VarShapeApproxT();
-    VarShapeApproxT(const VarShapeApproxT&) = delete;
-    VarShapeApproxT& operator=(const VarShapeApproxT&) = delete;
+    virtual ~VarShapeApprox();
+    VarShapeApprox(const VarShapeApprox&) = delete;
+    VarShapeApprox& operator=(const VarShapeApprox&) = delete;
 
     // Error of point h against the region under the given measure (L2 or L21).
     double error(const VSASplatRegion& region, std::uint64_t h, DistType measure) const;
@@ -113,7 +114,7 @@ public:
         std::size_t size() const { return m_size; }
 
     private:
-        friend class VarShapeApproxT;
+        friend class VarShapeApprox;
         static constexpr unsigned kBucketShift = 15;
         static constexpr std::size_t kBuckets = std::size_t(1) << (32 - kBucketShift);
         // An entry as the buckets hold it: the error's bits turned so that they order as the
@@ -369,9 +370,5 @@ private:
     int m_distanceMeasure = 0;
     SphereBins m_sphereBins;
 };
-
-using VarShapeApprox = VarShapeApproxT<VSASplatDataInterface, VSARegionGraph>;
-
-extern template class VarShapeApproxT<VSASplatDataInterface, VSARegionGraph>;
 
 }  // namespace Xol

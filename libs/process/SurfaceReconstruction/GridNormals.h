@@ -21,6 +21,7 @@
 #include <iterator>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -28,6 +29,7 @@
 
 namespace Xol {
 
+class BucketedRadiusSearch;
 class PointData;
 class ProgressBase;
 template <class Adaptor>
@@ -284,13 +286,21 @@ public:
     GridNormals(const GridNormals&) = delete;
     GridNormals& operator=(const GridNormals&) = delete;
 
+    // How process_cells runs its jobs; every mode gives the same cloud.
+    enum class ThreadMode
+    {
+        CallingThread = 0,     // the calling thread alone
+        OpenMP = 1,            // an OpenMP loop
+        EstimatorThreads = 2,  // the process's estimator threads (the import's mode)
+        QtThreadPool = 3,      // a Qt thread pool of its own (the tests and benches compare it)
+    };
+
     void build_cells();
-    // Mode 0: calling thread; 1: OpenMP loop; 3: Qt thread pool; any other value: the
-    // process's estimator threads, one per usable CPU, which the estimators running at the same
+    // EstimatorThreads: one thread per usable CPU, which the estimators running at the same
     // time share (or set_thread_count threads of this call's own). An exception of a worker is
     // rethrown here after all jobs ran.
-    void process_cells(int mode);
-    // Threads of the std::thread mode; 0 (the default) means the shared ones.
+    void process_cells(ThreadMode mode);
+    // Threads of the EstimatorThreads mode; 0 (the default) means the shared ones.
     void set_thread_count(size_t count) { m_thread_count = count; }
     // Whether build_cells may make the bucketed copy for the radius searches (the default);
     // without it every search asks the kd-tree. The results are the same either way, but for
@@ -321,7 +331,6 @@ public:
 
 private:
     friend struct GridNormalsSearchProbe;  // the tests' view of the bucketed search
-    struct SortedPoints;
     // The cells in bucket order, as build_cells made them (none without a bucketed copy).
     std::vector<Cell*> bucket_ordered_cells() const
     {
@@ -332,18 +341,10 @@ private:
         return cells;
     }
 
-    // The radius search of the cell's central point `query` on the bucketed copy, its hits
-    // ranked (rank_found) as the kd-tree orders them, equal distances by ascending cloud
-    // index. False when the copy cannot answer (no copy).
+    // The bucketed radius search, defined in GridNormalsSearch.cpp (up to near_points).
+    // BucketedRadiusSearch::search of the cell's central point `query` on the bucketed copy;
+    // false when the copy cannot answer (no copy).
     bool bucket_radius_search(Workspace& ws, const Vec3i& key, const Vec3f& query, float squared_radius) const;
-    // The ranks of the first `count` hits of ws.scan_keys (distinct keys, squared distances in
-    // [0, squared_radius)) as order_hits orders them: ws.slot_of_rank[rank] is the copy position
-    // (ws.scan_slots) of the hit of that rank. False (nothing ranked) when the radius gives no
-    // finite distance scale.
-    static bool rank_found(Workspace& ws, size_t count, float squared_radius);
-    // rank_found after its counting pass (ws.counts, ws.hit_buckets, ws.hit_offsets) over
-    // `count` buckets, scale = count / squared_radius.
-    static void rank_counted(Workspace& ws, size_t count, float scale);
     // The cells of the cloud, with the bucketed copy when it can be made (false otherwise,
     // nothing filled); else one table look-up per point.
     bool build_sorted_cells(const std::vector<Vec3f>& points, ProgressBase* progress);
@@ -400,7 +401,7 @@ private:
     std::vector<Cell*> m_cell_list;
     // Whether the table's cells lie in bucket order (made with the bucketed copy).
     bool m_bucket_order = false;
-    std::unique_ptr<SortedPoints> m_sorted;
+    std::unique_ptr<BucketedRadiusSearch> m_sorted;  // the bucketed copy
     NormalAndClipline m_params;
     ProgressBase* m_progress;
     bool m_verbose;
@@ -411,5 +412,8 @@ private:
     mutable std::mutex m_tree_mutex;
     mutable std::atomic<bool> m_tree_ready{false};
 };
+
+// The mode's name, for messages.
+std::ostream& operator<<(std::ostream& out, GridNormals::ThreadMode mode);
 
 }  // namespace Xol

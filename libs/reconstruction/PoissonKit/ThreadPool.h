@@ -20,6 +20,12 @@
 //
 // init(), terminate() and the defaults are set by the thread that runs the reconstruction,
 // outside any loop; only one reconstruction runs at a time.
+//
+// Why the kit has a pool of its own beside OpenMP and Utils/ThreadParts.h: a reconstruction's
+// loops must stop between chunks when the run is cancelled or a body throws, and bring the
+// exception back to the calling thread; an OpenMP loop can do neither, and ThreadParts starts
+// new threads for every call and runs every part to its end. The kit's parallel types keep
+// OpenMP as one choice among them.
 
 #include <cstddef>
 #include <utility>

@@ -80,7 +80,7 @@ struct Estimate
     // Estimates every cell and writes the samples back into the cloud.
     void run()
     {
-        normals->process_cells(0);
+        normals->process_cells(GridNormals::ThreadMode::CallingThread);
         normals->write_normals_and_cliplines();
     }
     NormalAndClipline params;

@@ -542,7 +542,7 @@ TEST(VSAMultires, RealScanIsReproducibleAndWithinTolerance)
     {
         GridNormals estimator(&original, normals, nullptr, false);
         estimator.build_cells();
-        estimator.process_cells(1);
+        estimator.process_cells(GridNormals::ThreadMode::OpenMP);
         estimator.write_normals_and_cliplines();
     }
     SpacePartitionParams sp;

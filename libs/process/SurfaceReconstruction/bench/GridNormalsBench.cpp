@@ -91,7 +91,7 @@ EstimatorRun run_estimator(PointData& cloud, const NormalAndClipline& params, si
         estimator.build_cells();
         run.cells = estimator.cells().size();
         estimator.set_thread_count(threads);
-        estimator.process_cells(2);
+        estimator.process_cells(GridNormals::ThreadMode::EstimatorThreads);
         estimator.write_normals_and_cliplines();
     }
     run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -111,7 +111,7 @@ double peak_rss_mb()
 void BM_GridNormals(benchmark::State& state)
 {
     const size_t n = size_t(state.range(0));
-    const int mode = int(state.range(1));
+    const auto mode = GridNormals::ThreadMode(state.range(1));
     const int threads = int(state.range(2));
     const PointData room = make_room(n);
     NormalAndClipline params;

@@ -50,7 +50,7 @@ NormalAndClipline test_params()
     return p;
 }
 
-void run(PointData& cloud, const NormalAndClipline& params, int mode)
+void run(PointData& cloud, const NormalAndClipline& params, GridNormals::ThreadMode mode)
 {
     GridNormals estimator(&cloud, params, nullptr, false);
     estimator.build_cells();
@@ -98,7 +98,8 @@ std::vector<Vec3f> corner()
 void expect_every_mode_gives(const PointData& original, const NormalAndClipline& params, const PointData& reference,
                              bool statusAndIntensities)
 {
-    for (int mode : {1, 2, 3}) {
+    for (GridNormals::ThreadMode mode : {GridNormals::ThreadMode::OpenMP, GridNormals::ThreadMode::EstimatorThreads,
+                                         GridNormals::ThreadMode::QtThreadPool}) {
         PointData cloud = original;
         run(cloud, params, mode);
         ASSERT_EQ(cloud.size(), reference.size()) << mode;
@@ -307,7 +308,7 @@ TEST(GridNormalsTest, CellsListEveryPointOnceInAscendingOrder)
         estimator.build_cells();
         for (bool processed : {false, true}) {
             if (processed)
-                estimator.process_cells(0);
+                estimator.process_cells(GridNormals::ThreadMode::CallingThread);
             std::vector<int> seen(points.size(), 0);
             for (const auto& [key, cell] : estimator.cells()) {
                 EXPECT_EQ(cell.key, key);
@@ -433,7 +434,7 @@ TEST(GridNormalsTest, FlatSquareKeepsOneFlatSamplePerSubCell)
     PointData cloud = cloud_of(flat_square());
     cloud.request_normals();  // old normals must not survive
     std::fill(cloud.normals()->begin(), cloud.normals()->end(), Vec3f(1.0f, 0.0f, 0.0f));
-    run(cloud, test_params(), 0);
+    run(cloud, test_params(), GridNormals::ThreadMode::CallingThread);
     ASSERT_EQ(cloud.size(), 16u);  // 4 x 4 sub-cells in the plane z = 0
     ASSERT_TRUE(cloud.cliplines());
     std::set<std::pair<int, int>> sub_cells;
@@ -476,7 +477,7 @@ TEST(GridNormalsTest, SamplesAreTheNearestPointsOfTheDividedSubCells)
         params.neighborhood_size = 0.1f;
         GridNormals estimator(&cloud, params, nullptr, false);
         estimator.build_cells();
-        estimator.process_cells(0);
+        estimator.process_cells(GridNormals::ThreadMode::CallingThread);
         const int g = c.subdivisions;
         const double sub = double(s) / g;
         size_t cells = 0;
@@ -523,7 +524,7 @@ TEST(GridNormalsTest, CornerCellGetsTwoPlanesAndNoFlatBit)
     PointData cloud = cloud_of(corner());
     GridNormals estimator(&cloud, test_params(), nullptr, false);
     estimator.build_cells();
-    estimator.process_cells(0);
+    estimator.process_cells(GridNormals::ThreadMode::CallingThread);
     const auto& cell = estimator.cells().at(Vec3i(0, 0, 0));
     ASSERT_EQ(cell.planes.size(), 2u);
     EXPECT_FALSE(cell.planar);
@@ -562,7 +563,7 @@ TEST(GridNormalsTest, ThinWallNormalsFaceTheirScanner)
         (*cloud.pose_indices())[i] = (i % 2 == 0) ? 0u : 1u;
     NormalAndClipline params = test_params();
     params.orient_normals = true;
-    run(cloud, params, 0);
+    run(cloud, params, GridNormals::ThreadMode::CallingThread);
     ASSERT_GT(cloud.size(), 0u);
     for (size_t i = 0; i < cloud.size(); ++i) {
         const Vec3f nf = (*cloud.normals())[i];
@@ -579,9 +580,10 @@ TEST(GridNormalsTest, EveryModeGivesTheSameCloud)
     for (const Vec3f& p : flat_square())
         points.push_back(p + Vec3f(0.0f, 0.4f, 0.2f));
     PointData reference = cloud_of(points);
-    run(reference, test_params(), 0);
+    run(reference, test_params(), GridNormals::ThreadMode::CallingThread);
     ASSERT_GT(reference.size(), 0u);
-    for (int mode : {1, 2, 3, 7}) {
+    for (GridNormals::ThreadMode mode : {GridNormals::ThreadMode::OpenMP, GridNormals::ThreadMode::EstimatorThreads,
+                                         GridNormals::ThreadMode::QtThreadPool}) {
         PointData cloud = cloud_of(points);
         run(cloud, test_params(), mode);
         ASSERT_EQ(cloud.size(), reference.size()) << mode;
@@ -694,8 +696,10 @@ TEST(GridNormalsTest, OrientedNormalsFaceTheirScannerInEveryMode)
 // 512, another selection). That order is the same in every mode and thread count.
 TEST(GridNormalsTest, BucketedSearchGivesTheKdTreeResult)
 {
-    struct Case { double spacing; bool orient; int kmin; int mode; };
-    const Case cases[] = {{0.005, true, 30, 0}, {0.005, false, -1, 2}, {0.01, true, 200, 1}, {0.02, false, 30, 3}};
+    using Mode = GridNormals::ThreadMode;
+    struct Case { double spacing; bool orient; int kmin; Mode mode; };
+    const Case cases[] = {{0.005, true, 30, Mode::CallingThread}, {0.005, false, -1, Mode::EstimatorThreads},
+                          {0.01, true, 200, Mode::OpenMP}, {0.02, false, 30, Mode::QtThreadPool}};
     const PointData original = scanned_corner(60000, false);
     for (const Case& c : cases) {
         NormalAndClipline params;
@@ -746,7 +750,7 @@ TEST(GridNormalsTest, EqualDistancesGiveTheSameCloudInEveryMode)
     params.orient_normals = true;
     params.neighborhood_kmin = 30;
     PointData reference = original;
-    run(reference, params, 0);
+    run(reference, params, GridNormals::ThreadMode::CallingThread);
     ASSERT_GT(reference.size(), 1000u);
     expect_every_mode_gives(original, params, reference, true);
 }
@@ -769,7 +773,7 @@ void corners_estimated_alone(std::initializer_list<size_t> sizes, const NormalAn
     for (const size_t n : sizes) {
         originals.push_back(scanned_corner(n, true));
         references.push_back(originals.back());
-        run(references.back(), params, 0);
+        run(references.back(), params, GridNormals::ThreadMode::CallingThread);
         ASSERT_GT(references.back().size(), 100u) << n;
     }
 }
@@ -790,7 +794,7 @@ TEST(GridNormalsTest, EstimatorsRunningTogetherGiveTheirOwnClouds)
                     GridNormals estimator(&clouds[c], params, nullptr, false);
                     estimator.set_thread_count(own_threads);
                     estimator.build_cells();
-                    estimator.process_cells(2);
+                    estimator.process_cells(GridNormals::ThreadMode::EstimatorThreads);
                     estimator.write_normals_and_cliplines();
                 });
             for (auto& caller : callers)
@@ -808,12 +812,12 @@ TEST(GridNormalsTest, CloudsPassingTheirStorageOnGiveTheirOwnClouds)
     const NormalAndClipline params = oriented_corner_params();
     std::vector<PointData> originals, references;
     ASSERT_NO_FATAL_FAILURE(corners_estimated_alone({50000, 20000, 60000, 8000, 60000}, params, originals, references));
-    for (const int mode : {0, 2}) {
+    for (const GridNormals::ThreadMode mode : {GridNormals::ThreadMode::CallingThread, GridNormals::ThreadMode::EstimatorThreads}) {
         const GridNormals::ReusedStorage storage;
         for (size_t c = 0; c < originals.size(); ++c) {
             PointData cloud = originals[c];
             run(cloud, params, mode);
-            expect_same_cloud(cloud, references[c], std::to_string(c) + " " + std::to_string(mode));
+            expect_same_cloud(cloud, references[c], std::to_string(c) + " " + std::to_string(int(mode)));
         }
     }
 }
@@ -826,7 +830,7 @@ TEST(GridNormalsTest, SmoothsColourAndWritesIntensities)
     int handle = -1;
     cloud.add_property<float>(handle, "Intensities32");
     std::fill(cloud.intensities32()->begin(), cloud.intensities32()->end(), 0.5f);
-    run(cloud, test_params(), 0);
+    run(cloud, test_params(), GridNormals::ThreadMode::CallingThread);
     ASSERT_EQ(cloud.size(), 16u);
     for (size_t i = 0; i < cloud.size(); ++i) {
         EXPECT_EQ((*cloud.rgb8())[i], Vec3uc(200, 100, 50));
@@ -837,7 +841,7 @@ TEST(GridNormalsTest, SmoothsColourAndWritesIntensities)
 TEST(GridNormalsTest, EmptyCloudGetsNormalsAndCliplines)
 {
     PointData cloud = cloud_of({});
-    run(cloud, test_params(), 2);
+    run(cloud, test_params(), GridNormals::ThreadMode::EstimatorThreads);
     EXPECT_EQ(cloud.size(), 0u);
     EXPECT_TRUE(cloud.normals());
     EXPECT_TRUE(cloud.cliplines());
@@ -987,7 +991,7 @@ TEST(GridNormalsTest, CylinderNormalsComeFromThePolynomial)
     params.rel_smallest_ev_threshold = 1e-5f;
     GridNormals estimator(&cloud, params, nullptr, false);
     estimator.build_cells();
-    estimator.process_cells(0);
+    estimator.process_cells(GridNormals::ThreadMode::CallingThread);
     size_t checked = 0;
     for (const auto& entry : estimator.cells()) {
         const GridNormals::Cell& cell = entry.second;
@@ -1016,7 +1020,7 @@ TEST(GridNormalsTest, RealScanGivesTheSameCloudInEveryMode)
     NormalAndClipline params;
     params.set_defaults(0.01);
     PointData reference = original;
-    run(reference, params, 0);
+    run(reference, params, GridNormals::ThreadMode::CallingThread);
     ASSERT_GT(reference.size(), 1000u);
     ASSERT_LT(reference.size(), original.size());
     expect_every_mode_gives(original, params, reference, false);
@@ -1037,7 +1041,7 @@ TEST(GridNormalsTest, RealMeshNormalsAreMatched)
     NormalAndClipline params;
     params.set_defaults(0.01);
     params.orient_normals = false;
-    run(cloud, params, 2);
+    run(cloud, params, GridNormals::ThreadMode::EstimatorThreads);
     ASSERT_GT(cloud.size(), 500u);
     std::vector<double> angles;
     for (size_t i = 0; i < cloud.size(); ++i) {
@@ -1078,7 +1082,7 @@ TEST(GridNormalsTest, FoldsAreEdgesOnlyBeyondTheClippingAngle)
         params.rel_smallest_ev_threshold = 1e-4f;
         GridNormals estimator(&cloud, params, nullptr, false);
         estimator.build_cells();
-        estimator.process_cells(0);
+        estimator.process_cells(GridNormals::ThreadMode::CallingThread);
         const auto& cell = estimator.cells().at(Vec3i(0, 0, 0));
         EXPECT_FALSE(cell.planar) << c.degrees;
         EXPECT_EQ(cell.planes.size(), c.planes) << c.degrees;
@@ -1135,7 +1139,7 @@ TEST(GridNormalsTest, AreaWeightedMeshSampleFollowsTheFaceNormals)
     NormalAndClipline params;
     params.set_defaults(0.01);
     params.orient_normals = false;
-    run(cloud, params, 2);
+    run(cloud, params, GridNormals::ThreadMode::EstimatorThreads);
     ASSERT_GT(cloud.size(), 10000u);
     std::vector<double> angles;
     for (size_t i = 0; i < cloud.size(); ++i) {

@@ -73,7 +73,7 @@ TEST(TexturingRealData, LivingRoomPlaneIsColouredFromItsPoints)
     {
         GridNormals estimator(&cloud, normals, nullptr, false);
         estimator.build_cells();
-        estimator.process_cells(2);
+        estimator.process_cells(GridNormals::ThreadMode::EstimatorThreads);
         estimator.write_normals_and_cliplines();
     }
     ASSERT_TRUE(cloud.normals());
