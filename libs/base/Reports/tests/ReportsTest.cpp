@@ -295,6 +295,22 @@ TEST_F(AreaReportTest, XlsxHoldsValuesFormulasAndTheNumberFormat)
     EXPECT_FALSE(error.isEmpty());
 }
 
+// Small but real areas are written: only values at the level of rounding noise stay out.
+TEST_F(AreaReportTest, XlsxKeepsSmallAreas)
+{
+    add(0.01, {"h2floor00", "h4bath000"});
+    const AreaReport report = build({"h1wall000", "h2floor00"}, {"h3kitchen", "h4bath000"}, true);
+    const QString path = dir.filePath("small.xlsx");
+    testing::internal::CaptureStdout();
+    QString error;
+    ASSERT_TRUE(write_area_report_xlsx(report, path, &error)) << error.toStdString();
+    testing::internal::GetCapturedStdout();
+    auto cells = reports_sheet(path);
+    EXPECT_EQ(cells["A2"].value, "Bath");
+    EXPECT_EQ(cells["B2"].value, "0.01") << "a 100 cm2 floor is written";
+    EXPECT_EQ(cells["B5"].value, "5.26");
+}
+
 namespace {
 
 // Two floors: the ground floor with a room (all values) and a balcony, the attic with one room.

@@ -653,7 +653,9 @@ TEST(GridNormalsTest, OrientedNormalsFaceTheirScannerInEveryMode)
         {"corner seen from outside", corner(), {{0.0, 0.4, 0.4}}},
     };
     for (const Case& c : cases)
-        for (int mode : {0, 1, 2, 3}) {
+        for (GridNormals::ThreadMode mode : {GridNormals::ThreadMode::CallingThread, GridNormals::ThreadMode::OpenMP,
+                                              GridNormals::ThreadMode::EstimatorThreads,
+                                              GridNormals::ThreadMode::QtThreadPool}) {
             SCOPED_TRACE(testing::Message() << c.name << ", mode " << mode);
             PointData cloud = cloud_of(c.points);
             cloud.trajectory().resize(c.scanners.size());
@@ -671,7 +673,7 @@ TEST(GridNormalsTest, OrientedNormalsFaceTheirScannerInEveryMode)
             }
             EXPECT_EQ(away, 0u) << "of " << cloud.size() << " normals";
         }
-    for (int mode : {0, 3}) {
+    for (GridNormals::ThreadMode mode : {GridNormals::ThreadMode::CallingThread, GridNormals::ThreadMode::QtThreadPool}) {
         SCOPED_TRACE(testing::Message() << "scanned corner, mode " << mode);
         PointData cloud = scanned_corner(6000, false);
         for (size_t i = 0; i < cloud.size(); ++i) (*cloud.pose_indices())[i] = i % 4 == 0 ? 1u : 0u;
