@@ -256,8 +256,10 @@ public:
     // export of the plan draws from.
     static void refreshFloorPlanDrawing(FloorPlan& plan);
     // The message of an export to `file` that failed: the file and the reason (its folder, the
-    // rights or the disk when they explain it, else the problems the writer logged).
-    static QString exportFailureText(const QString& file, const QStringList& logged);
+    // rights or the disk when they explain it, else the writer's own reason, else the problems
+    // the writer logged).
+    static QString exportFailureText(const QString& file, const QStringList& logged,
+                                     const QString& writerReason = QString());
     LogWidget* logWidget() const { return mp_logWidget; }
     SettingsConfigDialog* settingsDialog() const { return mp_settingsDialog; }
     // Per user label of the project, the selected objects carrying it and not carrying it, as

@@ -59,7 +59,7 @@ private:
 
 }  // namespace
 
-QString MainWindow::exportFailureText(const QString& file, const QStringList& logged)
+QString MainWindow::exportFailureText(const QString& file, const QStringList& logged, const QString& writerReason)
 {
     const QFileInfo info(file);
     const QString folder = info.absolutePath();
@@ -70,6 +70,8 @@ QString MainWindow::exportFailureText(const QString& file, const QStringList& lo
         reason = tr("there is no permission to write there.");
     } else if (const QStorageInfo storage(folder); storage.isValid() && storage.bytesAvailable() < (qint64(64) << 20)) {
         reason = tr("the disk is full.");
+    } else if (!writerReason.isEmpty()) {
+        reason = writerReason;
     } else {
         QStringList lines;
         for (const QString& line : logged)
@@ -130,12 +132,8 @@ void MainWindow::slotSaveGenerated(int id)
     if (plan && floorPlanEditorRaised() && mp_floorPlanEditor->dataObject() == object)
         mp_floorPlanEditor->updateScene(false);
     if (!exported) {
-        // The writer's reason (the disk is full, the folder is read-only) when it gave one,
-        // else what the folder and the log tell.
-        const QString reason = last_write_failure();
-        showWarningBox(tr("Error"), reason.isEmpty() ? exportFailureText(file, problems.texts())
-                                                     : tr("Could not save generated data to %1: %2")
-                                                           .arg(QDir::toNativeSeparators(file), reason));
+        // What the folder tells, else the writer's own reason, else what it logged.
+        showWarningBox(tr("Error"), exportFailureText(file, problems.texts(), last_write_failure()));
         return;
     }
     LOG_INFO("Exported: {}", file.toStdString());

@@ -134,6 +134,29 @@
     </message>
 </context>
 <context>
+    <name>CloudObject</name>
+    <message>
+        <source>it was saved for %1 points, the point file holds %2</source>
+        <translation>sie wurde für %1 Punkte gespeichert, die Punktdatei enthält %2</translation>
+    </message>
+    <message>
+        <source>it was saved for other points of the same count</source>
+        <translation>sie wurde für andere Punkte gleicher Anzahl gespeichert</translation>
+    </message>
+    <message>
+        <source>it names points beyond the %1 of the point file</source>
+        <translation>sie nennt Punkte jenseits der %1 der Punktdatei</translation>
+    </message>
+    <message>
+        <source>its regions hold %1 of the %2 points</source>
+        <translation>ihre Regionen enthalten %1 der %2 Punkte</translation>
+    </message>
+    <message>
+        <source>The region graph of %1 does not belong to its points (%2). It is set aside: all %3 points are kept, without regions; extract the planes again to get them back.</source>
+        <translation>Der Regionsgraph von %1 gehört nicht zu seinen Punkten (%2). Er wird beiseitegelegt: alle %3 Punkte bleiben erhalten, ohne Regionen; extrahieren Sie die Ebenen erneut, um sie zurückzubekommen.</translation>
+    </message>
+</context>
+<context>
     <name>ConstructionAssets</name>
     <message>
         <source>yz-Plane | Axis = x</source>
@@ -380,6 +403,25 @@
     <message>
         <source>WUFI Plus - Geometric Data File</source>
         <translation>WUFI Plus – Geometriedatei</translation>
+    </message>
+</context>
+<context>
+    <name>FileTools</name>
+    <message>
+        <source>the folder is read-only</source>
+        <translation>der Ordner ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>die Festplatte ist voll</translation>
+    </message>
+    <message>
+        <source>the folder may not be written</source>
+        <translation>in den Ordner darf nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>die Datei konnte nicht geschrieben werden</translation>
     </message>
 </context>
 <context>
@@ -3508,6 +3550,14 @@
         <source>Could not save generated data to %1: %2</source>
         <translation>Die erzeugten Daten konnten nicht in %1 gespeichert werden: %2</translation>
     </message>
+    <message>
+        <source>Some data of the project was set aside</source>
+        <translation>Einige Daten des Projekts wurden beiseitegelegt</translation>
+    </message>
+    <message>
+        <source>Could not export point cloud: %1.</source>
+        <translation>Die Punktwolke konnte nicht exportiert werden: %1.</translation>
+    </message>
 </context>
 <context>
     <name>Xol::MeasurementsRuler</name>
@@ -4147,6 +4197,10 @@
     <message>
         <source>Cancelled</source>
         <translation>Abgebrochen</translation>
+    </message>
+    <message>
+        <source>The disk is full: %1. Free some space on the disk and compute the mesh again.</source>
+        <translation>Die Festplatte ist voll: %1. Geben Sie Speicherplatz frei und berechnen Sie das Netz erneut.</translation>
     </message>
 </context>
 </TS>

@@ -134,6 +134,29 @@
     </message>
 </context>
 <context>
+    <name>CloudObject</name>
+    <message>
+        <source>it was saved for %1 points, the point file holds %2</source>
+        <translation>it was saved for %1 points, the point file holds %2</translation>
+    </message>
+    <message>
+        <source>it was saved for other points of the same count</source>
+        <translation>it was saved for other points of the same count</translation>
+    </message>
+    <message>
+        <source>it names points beyond the %1 of the point file</source>
+        <translation>it names points beyond the %1 of the point file</translation>
+    </message>
+    <message>
+        <source>its regions hold %1 of the %2 points</source>
+        <translation>its regions hold %1 of the %2 points</translation>
+    </message>
+    <message>
+        <source>The region graph of %1 does not belong to its points (%2). It is set aside: all %3 points are kept, without regions; extract the planes again to get them back.</source>
+        <translation>The region graph of %1 does not belong to its points (%2). It is set aside: all %3 points are kept, without regions; extract the planes again to get them back.</translation>
+    </message>
+</context>
+<context>
     <name>ConstructionAssets</name>
     <message>
         <source>yz-Plane | Axis = x</source>
@@ -380,6 +403,25 @@
     <message>
         <source>WUFI Plus - Geometric Data File</source>
         <translation>WUFI Plus - Geometric Data File</translation>
+    </message>
+</context>
+<context>
+    <name>FileTools</name>
+    <message>
+        <source>the folder is read-only</source>
+        <translation>the folder is read-only</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>the disk is full</translation>
+    </message>
+    <message>
+        <source>the folder may not be written</source>
+        <translation>the folder may not be written</translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>the file could not be written</translation>
     </message>
 </context>
 <context>
@@ -3508,6 +3550,14 @@
         <source>Could not save generated data to %1: %2</source>
         <translation>Could not save generated data to %1: %2</translation>
     </message>
+    <message>
+        <source>Some data of the project was set aside</source>
+        <translation>Some data of the project was set aside</translation>
+    </message>
+    <message>
+        <source>Could not export point cloud: %1.</source>
+        <translation>Could not export point cloud: %1.</translation>
+    </message>
 </context>
 <context>
     <name>Xol::MeasurementsRuler</name>
@@ -4147,6 +4197,10 @@
     <message>
         <source>Cancelled</source>
         <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>The disk is full: %1. Free some space on the disk and compute the mesh again.</source>
+        <translation>The disk is full: %1. Free some space on the disk and compute the mesh again.</translation>
     </message>
 </context>
 </TS>

@@ -134,6 +134,29 @@
     </message>
 </context>
 <context>
+    <name>CloudObject</name>
+    <message>
+        <source>it was saved for %1 points, the point file holds %2</source>
+        <translation>se guardó para %1 puntos, el archivo de puntos contiene %2</translation>
+    </message>
+    <message>
+        <source>it was saved for other points of the same count</source>
+        <translation>se guardó para otros puntos de la misma cantidad</translation>
+    </message>
+    <message>
+        <source>it names points beyond the %1 of the point file</source>
+        <translation>nombra puntos más allá de los %1 del archivo de puntos</translation>
+    </message>
+    <message>
+        <source>its regions hold %1 of the %2 points</source>
+        <translation>sus regiones contienen %1 de los %2 puntos</translation>
+    </message>
+    <message>
+        <source>The region graph of %1 does not belong to its points (%2). It is set aside: all %3 points are kept, without regions; extract the planes again to get them back.</source>
+        <translation>El grafo de regiones de %1 no corresponde a sus puntos (%2). Se aparta: se conservan los %3 puntos, sin regiones; extraiga de nuevo los planos para recuperarlas.</translation>
+    </message>
+</context>
+<context>
     <name>ConstructionAssets</name>
     <message>
         <source>yz-Plane | Axis = x</source>
@@ -380,6 +403,25 @@
     <message>
         <source>WUFI Plus - Geometric Data File</source>
         <translation>WUFI Plus: archivo de datos geométricos</translation>
+    </message>
+</context>
+<context>
+    <name>FileTools</name>
+    <message>
+        <source>the folder is read-only</source>
+        <translation>la carpeta es de solo lectura</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>el disco está lleno</translation>
+    </message>
+    <message>
+        <source>the folder may not be written</source>
+        <translation>no se permite escribir en la carpeta</translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>no se pudo escribir el archivo</translation>
     </message>
 </context>
 <context>
@@ -3508,6 +3550,14 @@
         <source>Could not save generated data to %1: %2</source>
         <translation>No se pudieron guardar los datos generados en %1: %2</translation>
     </message>
+    <message>
+        <source>Some data of the project was set aside</source>
+        <translation>Algunos datos del proyecto se apartaron</translation>
+    </message>
+    <message>
+        <source>Could not export point cloud: %1.</source>
+        <translation>No se pudo exportar la nube de puntos: %1.</translation>
+    </message>
 </context>
 <context>
     <name>Xol::MeasurementsRuler</name>
@@ -4147,6 +4197,10 @@
     <message>
         <source>Cancelled</source>
         <translation>Cancelado</translation>
+    </message>
+    <message>
+        <source>The disk is full: %1. Free some space on the disk and compute the mesh again.</source>
+        <translation>El disco está lleno: %1. Libere espacio en el disco y calcule de nuevo la malla.</translation>
     </message>
 </context>
 </TS>

@@ -134,6 +134,29 @@
     </message>
 </context>
 <context>
+    <name>CloudObject</name>
+    <message>
+        <source>it was saved for %1 points, the point file holds %2</source>
+        <translation>il a été enregistré pour %1 points, le fichier de points en contient %2</translation>
+    </message>
+    <message>
+        <source>it was saved for other points of the same count</source>
+        <translation>il a été enregistré pour d&apos;autres points du même nombre</translation>
+    </message>
+    <message>
+        <source>it names points beyond the %1 of the point file</source>
+        <translation>il désigne des points au-delà des %1 du fichier de points</translation>
+    </message>
+    <message>
+        <source>its regions hold %1 of the %2 points</source>
+        <translation>ses régions contiennent %1 des %2 points</translation>
+    </message>
+    <message>
+        <source>The region graph of %1 does not belong to its points (%2). It is set aside: all %3 points are kept, without regions; extract the planes again to get them back.</source>
+        <translation>Le graphe de régions de %1 ne correspond pas à ses points (%2). Il est mis de côté : les %3 points sont conservés, sans régions ; extrayez de nouveau les plans pour les retrouver.</translation>
+    </message>
+</context>
+<context>
     <name>ConstructionAssets</name>
     <message>
         <source>yz-Plane | Axis = x</source>
@@ -380,6 +403,25 @@
     <message>
         <source>WUFI Plus - Geometric Data File</source>
         <translation>WUFI Plus – fichier de données géométriques</translation>
+    </message>
+</context>
+<context>
+    <name>FileTools</name>
+    <message>
+        <source>the folder is read-only</source>
+        <translation>le dossier est en lecture seule</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>le disque est plein</translation>
+    </message>
+    <message>
+        <source>the folder may not be written</source>
+        <translation>l&apos;écriture dans le dossier n&apos;est pas permise</translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>le fichier n&apos;a pas pu être écrit</translation>
     </message>
 </context>
 <context>
@@ -3508,6 +3550,14 @@
         <source>Could not save generated data to %1: %2</source>
         <translation>Impossible d&apos;enregistrer les données générées dans %1 : %2</translation>
     </message>
+    <message>
+        <source>Some data of the project was set aside</source>
+        <translation>Certaines données du projet ont été mises de côté</translation>
+    </message>
+    <message>
+        <source>Could not export point cloud: %1.</source>
+        <translation>Impossible d&apos;exporter le nuage de points : %1.</translation>
+    </message>
 </context>
 <context>
     <name>Xol::MeasurementsRuler</name>
@@ -4147,6 +4197,10 @@
     <message>
         <source>Cancelled</source>
         <translation>Annulé</translation>
+    </message>
+    <message>
+        <source>The disk is full: %1. Free some space on the disk and compute the mesh again.</source>
+        <translation>Le disque est plein : %1. Libérez de l&apos;espace sur le disque et calculez de nouveau le maillage.</translation>
     </message>
 </context>
 </TS>

@@ -134,6 +134,29 @@
     </message>
 </context>
 <context>
+    <name>CloudObject</name>
+    <message>
+        <source>it was saved for %1 points, the point file holds %2</source>
+        <translation>è stato salvato per %1 punti, il file dei punti ne contiene %2</translation>
+    </message>
+    <message>
+        <source>it was saved for other points of the same count</source>
+        <translation>è stato salvato per altri punti dello stesso numero</translation>
+    </message>
+    <message>
+        <source>it names points beyond the %1 of the point file</source>
+        <translation>nomina punti oltre i %1 del file dei punti</translation>
+    </message>
+    <message>
+        <source>its regions hold %1 of the %2 points</source>
+        <translation>le sue regioni contengono %1 dei %2 punti</translation>
+    </message>
+    <message>
+        <source>The region graph of %1 does not belong to its points (%2). It is set aside: all %3 points are kept, without regions; extract the planes again to get them back.</source>
+        <translation>Il grafo delle regioni di %1 non corrisponde ai suoi punti (%2). Viene messo da parte: tutti i %3 punti sono mantenuti, senza regioni; estrarre di nuovo i piani per recuperarle.</translation>
+    </message>
+</context>
+<context>
     <name>ConstructionAssets</name>
     <message>
         <source>yz-Plane | Axis = x</source>
@@ -380,6 +403,25 @@
     <message>
         <source>WUFI Plus - Geometric Data File</source>
         <translation>WUFI Plus - file di dati geometrici</translation>
+    </message>
+</context>
+<context>
+    <name>FileTools</name>
+    <message>
+        <source>the folder is read-only</source>
+        <translation>la cartella è di sola lettura</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>il disco è pieno</translation>
+    </message>
+    <message>
+        <source>the folder may not be written</source>
+        <translation>non è consentito scrivere nella cartella</translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>non è stato possibile scrivere il file</translation>
     </message>
 </context>
 <context>
@@ -3508,6 +3550,14 @@
         <source>Could not save generated data to %1: %2</source>
         <translation>Impossibile salvare i dati generati in %1: %2</translation>
     </message>
+    <message>
+        <source>Some data of the project was set aside</source>
+        <translation>Alcuni dati del progetto sono stati messi da parte</translation>
+    </message>
+    <message>
+        <source>Could not export point cloud: %1.</source>
+        <translation>Impossibile esportare la nuvola di punti: %1.</translation>
+    </message>
 </context>
 <context>
     <name>Xol::MeasurementsRuler</name>
@@ -4147,6 +4197,10 @@
     <message>
         <source>Cancelled</source>
         <translation>Annullato</translation>
+    </message>
+    <message>
+        <source>The disk is full: %1. Free some space on the disk and compute the mesh again.</source>
+        <translation>Il disco è pieno: %1. Liberare spazio sul disco e calcolare di nuovo la mesh.</translation>
     </message>
 </context>
 </TS>

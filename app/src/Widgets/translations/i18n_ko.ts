@@ -134,6 +134,29 @@
     </message>
 </context>
 <context>
+    <name>CloudObject</name>
+    <message>
+        <source>it was saved for %1 points, the point file holds %2</source>
+        <translation>%1개 포인트에 대해 저장되었지만 포인트 파일에는 %2개가 있습니다</translation>
+    </message>
+    <message>
+        <source>it was saved for other points of the same count</source>
+        <translation>같은 수의 다른 포인트에 대해 저장되었습니다</translation>
+    </message>
+    <message>
+        <source>it names points beyond the %1 of the point file</source>
+        <translation>포인트 파일의 %1개를 넘는 포인트를 가리킵니다</translation>
+    </message>
+    <message>
+        <source>its regions hold %1 of the %2 points</source>
+        <translation>영역이 %2개 포인트 중 %1개를 포함합니다</translation>
+    </message>
+    <message>
+        <source>The region graph of %1 does not belong to its points (%2). It is set aside: all %3 points are kept, without regions; extract the planes again to get them back.</source>
+        <translation>%1의 영역 그래프가 해당 포인트와 맞지 않습니다(%2). 따로 보관됩니다: %3개 포인트는 모두 영역 없이 유지됩니다. 영역을 되찾으려면 평면을 다시 추출하십시오.</translation>
+    </message>
+</context>
+<context>
     <name>ConstructionAssets</name>
     <message>
         <source>yz-Plane | Axis = x</source>
@@ -380,6 +403,25 @@
     <message>
         <source>WUFI Plus - Geometric Data File</source>
         <translation>WUFI Plus - 형상 데이터 파일</translation>
+    </message>
+</context>
+<context>
+    <name>FileTools</name>
+    <message>
+        <source>the folder is read-only</source>
+        <translation>폴더가 읽기 전용입니다</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>디스크가 가득 찼습니다</translation>
+    </message>
+    <message>
+        <source>the folder may not be written</source>
+        <translation>폴더에 쓸 수 없습니다</translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>파일을 쓸 수 없습니다</translation>
     </message>
 </context>
 <context>
@@ -3497,6 +3539,14 @@
         <source>Could not save generated data to %1: %2</source>
         <translation>생성된 데이터를 %1에 저장할 수 없습니다: %2</translation>
     </message>
+    <message>
+        <source>Some data of the project was set aside</source>
+        <translation>프로젝트의 일부 데이터가 따로 보관되었습니다</translation>
+    </message>
+    <message>
+        <source>Could not export point cloud: %1.</source>
+        <translation>포인트 클라우드를 내보낼 수 없습니다: %1.</translation>
+    </message>
 </context>
 <context>
     <name>Xol::MeasurementsRuler</name>
@@ -4125,6 +4175,10 @@
     <message>
         <source>Cancelled</source>
         <translation>취소됨</translation>
+    </message>
+    <message>
+        <source>The disk is full: %1. Free some space on the disk and compute the mesh again.</source>
+        <translation>디스크가 가득 찼습니다: %1. 디스크 공간을 확보한 후 메시를 다시 계산하십시오.</translation>
     </message>
 </context>
 </TS>

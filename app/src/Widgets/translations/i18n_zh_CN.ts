@@ -134,6 +134,29 @@
     </message>
 </context>
 <context>
+    <name>CloudObject</name>
+    <message>
+        <source>it was saved for %1 points, the point file holds %2</source>
+        <translation>它是为 %1 个点保存的，点文件包含 %2 个点</translation>
+    </message>
+    <message>
+        <source>it was saved for other points of the same count</source>
+        <translation>它是为数量相同的其他点保存的</translation>
+    </message>
+    <message>
+        <source>it names points beyond the %1 of the point file</source>
+        <translation>它指向点文件 %1 个点之外的点</translation>
+    </message>
+    <message>
+        <source>its regions hold %1 of the %2 points</source>
+        <translation>其区域包含 %2 个点中的 %1 个</translation>
+    </message>
+    <message>
+        <source>The region graph of %1 does not belong to its points (%2). It is set aside: all %3 points are kept, without regions; extract the planes again to get them back.</source>
+        <translation>%1 的区域图与其点不符（%2）。它已被搁置：全部 %3 个点均保留，但没有区域；请重新提取平面以恢复区域。</translation>
+    </message>
+</context>
+<context>
     <name>ConstructionAssets</name>
     <message>
         <source>yz-Plane | Axis = x</source>
@@ -380,6 +403,25 @@
     <message>
         <source>WUFI Plus - Geometric Data File</source>
         <translation>WUFI Plus - 几何数据文件</translation>
+    </message>
+</context>
+<context>
+    <name>FileTools</name>
+    <message>
+        <source>the folder is read-only</source>
+        <translation>文件夹为只读</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>磁盘已满</translation>
+    </message>
+    <message>
+        <source>the folder may not be written</source>
+        <translation>不允许写入该文件夹</translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>无法写入文件</translation>
     </message>
 </context>
 <context>
@@ -3497,6 +3539,14 @@
         <source>Could not save generated data to %1: %2</source>
         <translation>无法将生成的数据保存到 %1：%2</translation>
     </message>
+    <message>
+        <source>Some data of the project was set aside</source>
+        <translation>项目的部分数据已被搁置</translation>
+    </message>
+    <message>
+        <source>Could not export point cloud: %1.</source>
+        <translation>无法导出点云：%1。</translation>
+    </message>
 </context>
 <context>
     <name>Xol::MeasurementsRuler</name>
@@ -4125,6 +4175,10 @@
     <message>
         <source>Cancelled</source>
         <translation>已取消</translation>
+    </message>
+    <message>
+        <source>The disk is full: %1. Free some space on the disk and compute the mesh again.</source>
+        <translation>磁盘已满：%1。请释放磁盘空间后重新计算网格。</translation>
     </message>
 </context>
 </TS>

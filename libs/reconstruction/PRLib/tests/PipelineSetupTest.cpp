@@ -606,6 +606,11 @@ TEST_F(PoissonPipelineTest, ModelTransformFile)
     const prkit::XForm4f m = read_xform(path);
     const prkit::VertexTransform<float> t(m);
     EXPECT_EQ(t.position({{1.f, -1.f, 0.5f}}), (Point3f{{3.f, 0.f, 4.f}}));
+    // Signs and exponents as "%f" reads them: a negative scale and translation turn the point.
+    const std::string signed_path = temp_file("signed", "-2 0 0 0\n0 +0.5 0 0\n0 0 -1e1 0\n-1 2 -3 1");
+    const prkit::VertexTransform<float> turned(read_xform(signed_path));
+    EXPECT_EQ(turned.position({{1.f, 1.f, 1.f}}), (Point3f{{-3.f, 2.5f, -13.f}}));
+    std::filesystem::remove(signed_path);
 
     // Through the stage: the box is measured on the transformed points (1, 2, 3) - (3, 4, 5).
     add_point(0.f, 0.f, 0.f);
