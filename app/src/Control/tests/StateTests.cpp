@@ -403,6 +403,36 @@ TEST_F(StateFixture, StairsThatDoNotFitShowTheHintAndReturnToTheSelection)
     EXPECT_FALSE(window->objects->m_showSurfaceElements);
 }
 
+// Every injected tool is made by the factory installed for it, the last of the list too: its
+// button asks that factory (which here makes nothing, so the state goes idle again).
+TEST_F(StateFixture, EveryInjectedToolAsksItsOwnFactory)
+{
+    addCloud();
+    addSurfaces(1)->elements.set_all_state_bit2(true);
+    const struct
+    {
+        State::InjectedTool tool;
+        const char* button;
+    } cases[] = {
+        {State::ToolModelingElements, "mp_b_modeling_elements"},
+        {State::ToolMeshIntersection, "mp_b_compute_sketch_from_mesh"},
+        {State::ToolPointProjection, "mp_b_compute_sketch_from_pointcloud"},
+        {State::ToolPolygonProjection, "mp_b_compute_sketch_from_selected_faces"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        std::vector<State::InjectedTool> asked;
+        for (int t = 0; t < State::InjectedToolCount; ++t)
+            State::instance().setToolFactory(State::InjectedTool(t), [&asked, t](const State::ToolContext&) {
+                asked.push_back(State::InjectedTool(t));
+                return static_cast<InteractionBase*>(nullptr);
+            });
+        quietly([&] { window->button(c.button)->click(); });
+        EXPECT_EQ(asked, std::vector<State::InjectedTool>{c.tool});
+        quietly([&] { State::instance().setIdle(false); });
+    }
+}
+
 TEST_F(StateFixture, MissingDataObjectGoesIdle)
 {
     addCloud();
