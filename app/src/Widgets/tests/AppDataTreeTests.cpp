@@ -351,6 +351,7 @@ TEST(AppDataTree, RebuildReusesRowsAndButtonsAsNewOnes)
             row->add_button(1, true, ":IconVisibility", "Show");
             row->add_button(2, false, ":IconTrash", "Delete");
             if (saveButtons) row->add_button(3, false, ":IconSave", "Save as");
+            row->add_button(4, false, ":IconCheck", "Use");
             row->set_text(QString("a%1").arg(i));
         }
         for (int i = 0; i < countB; ++i) f.tree->next_row(f.b, 200 + i)->add_button(1, true, ":IconVisibility", "Show");
@@ -365,6 +366,7 @@ TEST(AppDataTree, RebuildReusesRowsAndButtonsAsNewOnes)
     QPointer<AppDataTreeIdItem> last = rowA(3);
     QPointer<QIdPushButton> show = first->button(1);
     QPointer<QIdPushButton> save = first->button(3);
+    QPointer<QIdPushButton> use = first->button(4);
 
     // The first row as the user left it: renamed, editable, selected, its Show on, its save
     // button marked exported, connections on its buttons and its own signal.
@@ -391,6 +393,8 @@ TEST(AppDataTree, RebuildReusesRowsAndButtonsAsNewOnes)
     EXPECT_FALSE(first->isSelected());
     EXPECT_EQ(picked.count(), 0);
     ASSERT_EQ(first->button(1), show.data());
+    ASSERT_NE(use.data(), nullptr);
+    EXPECT_EQ(first->button(4), use.data()) << "the last column's button comes back too";
     EXPECT_FALSE(show->isChecked());
     EXPECT_TRUE(show->isCheckable());
     EXPECT_EQ(show->id(), 100);
