@@ -9,7 +9,7 @@ and does not count. Run by hand (it builds and runs a lot); it is not part of ./
 
     scripts/mutants.py                      # the working tree's HEAD, every mutant
     scripts/mutants.py --rev main~3         # another commit
-    scripts/mutants.py --only geometry      # mutants whose name contains "geometry"
+    scripts/mutants.py --only geometry,e57  # mutants whose name contains "geometry" or "e57"
     scripts/mutants.py --list               # the mutants, nothing built
 
 The copy lives beside the checkout (<checkout>-mutants/, so that ../shared/testdata is found
@@ -190,7 +190,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--rev", default="HEAD", help="commit to mutate (default HEAD)")
     parser.add_argument("--list-file", default=os.path.join(ROOT, "scripts", "mutants.txt"))
-    parser.add_argument("--only", default="", help="run only mutants whose name contains this text")
+    parser.add_argument("--only", default="",
+                        help="run only mutants whose name contains one of these comma-separated texts")
     parser.add_argument("--jobs", type=int, default=max(1, min(8, os.cpu_count() or 1)))
     parser.add_argument("--timeout", type=int, default=900, help="seconds per test run")
     parser.add_argument("--copy", default=os.path.abspath(ROOT) + "-mutants")
@@ -198,7 +199,8 @@ def main():
     parser.add_argument("--verbose", action="store_true", help="print the failing tests of each kill")
     args = parser.parse_args()
 
-    mutants = [m for m in parse_list(args.list_file) if args.only.lower() in m.name.lower()]
+    wanted = [w.strip().lower() for w in args.only.split(",")] if args.only else [""]
+    mutants = [m for m in parse_list(args.list_file) if any(w in m.name.lower() for w in wanted)]
     if args.list:
         for m in mutants:
             # Whether the mutant applies to the working tree as it is.
