@@ -329,6 +329,46 @@ protected:
         return {a.pixel, b->pixel, c->pixel};
     }
 
+    // A face's normal from three of its samples, up to its sign.
+    static Vec3d faceNormal(const std::vector<Sample>& face)
+    {
+        std::vector<Vec3d> p;
+        for (const QPoint& px : triangleOn(face))
+            for (const Sample& s : face)
+                if (s.pixel == px) {
+                    p.push_back(Vec3d(s.point));
+                    break;
+                }
+        return ((p[1] - p[0]) % (p[2] - p[0])).normalized();
+    }
+
+    // Moves the largest face across the first one (normals at right angles) to position 1;
+    // false when no face in view stands across it.
+    static bool faceAcrossTheFirst(std::vector<std::vector<Sample>>& faces)
+    {
+        if (faces.empty() || faces[0].size() < 3) return false;
+        const Vec3d n0 = faceNormal(faces[0]);
+        const auto across = std::find_if(faces.begin() + 1, faces.end(), [&](const std::vector<Sample>& f) {
+            return f.size() >= 3 && std::fabs(faceNormal(f) | n0) < 0.05;
+        });
+        if (across == faces.end()) return false;
+        std::swap(faces[1], *across);
+        return true;
+    }
+
+    // The sample nearest a face's centre, well away from the edges where a pick may take the
+    // neighbouring face's plane.
+    static Sample centralSample(const std::vector<Sample>& face)
+    {
+        Vec3d mean(0, 0, 0);
+        for (const Sample& s : face) mean += Vec3d(s.point);
+        mean /= double(face.size());
+        const Sample* best = &face[0];
+        for (const Sample& s : face)
+            if ((Vec3d(s.point) - mean).norm() < (Vec3d(best->point) - mean).norm()) best = &s;
+        return *best;
+    }
+
     static SurfaceElementObject* surfaces()
     {
         return dynamic_cast<SurfaceElementObject*>(project().data_objects.active_surfaces);
@@ -617,43 +657,12 @@ TEST_F(RealWindowTools, CoordinateSystemFromTwoFacesBecomesTheProjectsFrame)
     auto* tool = qobject_cast<RefCoordSystemPicker*>(window().currentTool());
     ASSERT_NE(tool, nullptr);
     std::vector<std::vector<Sample>> faces = faceSamples();
-    ASSERT_GE(faces.size(), 2u);
-    // A face's normal from three of its samples, up to its sign.
-    const auto normal = [](const std::vector<Sample>& face) {
-        const std::vector<QPoint> pixels = triangleOn(face);
-        std::vector<Vec3d> p;
-        for (const QPoint& px : pixels)
-            for (const Sample& s : face)
-                if (s.pixel == px) {
-                    p.push_back(Vec3d(s.point));
-                    break;
-                }
-        return ((p[1] - p[0]) % (p[2] - p[0])).normalized();
-    };
-    // The largest face in view and the largest one across it.
-    ASSERT_GE(faces[0].size(), 3u);
-    const Vec3d n0 = normal(faces[0]);
-    const auto across = std::find_if(faces.begin() + 1, faces.end(), [&](const std::vector<Sample>& f) {
-        return f.size() >= 3 && std::fabs(normal(f) | n0) < 0.05;
-    });
-    ASSERT_NE(across, faces.end()) << "no face across the first one in view";
-    std::swap(faces[1], *across);
-    const Vec3d n1 = normal(faces[1]);
-    // The sample nearest a face's centre, well away from the edges where a pick may take the
-    // neighbouring face's plane.
-    const auto central = [](const std::vector<Sample>& face) {
-        Vec3d mean(0, 0, 0);
-        for (const Sample& s : face) mean += Vec3d(s.point);
-        mean /= double(face.size());
-        const Sample* best = &face[0];
-        for (const Sample& s : face)
-            if ((Vec3d(s.point) - mean).norm() < (Vec3d(best->point) - mean).norm()) best = &s;
-        return *best;
-    };
-    const QPoint first = central(faces[0]).pixel, second = central(faces[1]).pixel;
+    ASSERT_TRUE(faceAcrossTheFirst(faces)) << "no face across the largest one in view";
+    const Vec3d n0 = faceNormal(faces[0]), n1 = faceNormal(faces[1]);
+    const QPoint first = centralSample(faces[0]).pixel, second = centralSample(faces[1]).pixel;
 
     // The origin: a point of the first face, picked directly with Ctrl.
-    const Sample origin = central(faces[0]);
+    const Sample origin = centralSample(faces[0]);
     clickAt(origin.pixel, Qt::ControlModifier);
     ASSERT_TRUE(tool->originSet());
     EXPECT_LT((tool->origin() - Vec3d(origin.point)).norm(), 1e-3);
@@ -699,31 +708,9 @@ TEST_F(RealWindowTools, SketchFromMeshCutsTheSurfaceWhereThePlaneLies)
     click(button("mp_b_surface_add"));
     ASSERT_STREQ(toolClass(), "Xol::ModelingPolygonDefine");
     std::vector<std::vector<Sample>> faces = faceSamples();
-    ASSERT_GE(faces.size(), 2u);
-    const auto normal = [](const std::vector<Sample>& face) {
-        const std::vector<QPoint> pixels = triangleOn(face);
-        std::vector<Vec3d> p;
-        for (const QPoint& px : pixels)
-            for (const Sample& s : face)
-                if (s.pixel == px) {
-                    p.push_back(Vec3d(s.point));
-                    break;
-                }
-        return ((p[1] - p[0]) % (p[2] - p[0])).normalized();
-    };
-    const Vec3d n0 = normal(faces[0]);
-    const auto across = std::find_if(faces.begin() + 1, faces.end(), [&](const std::vector<Sample>& f) {
-        return f.size() >= 3 && std::fabs(normal(f) | n0) < 0.05;
-    });
-    ASSERT_NE(across, faces.end()) << "no face across the first one in view";
-    // The sample of the across face nearest its centre, away from the edges.
-    Vec3d mean(0, 0, 0);
-    for (const Sample& s : *across) mean += Vec3d(s.point);
-    mean /= double(across->size());
-    const Sample* planePick = &(*across)[0];
-    for (const Sample& s : *across)
-        if ((Vec3d(s.point) - mean).norm() < (Vec3d(planePick->point) - mean).norm()) planePick = &s;
-    const QPoint planePixel = planePick->pixel;
+    ASSERT_TRUE(faceAcrossTheFirst(faces)) << "no face across the largest one in view";
+    const Vec3d acrossNormal = faceNormal(faces[1]);
+    const QPoint planePixel = centralSample(faces[1]).pixel;
     std::vector<QPoint> corners;
     drawTriangle(0, &corners);
     ASSERT_EQ(surfaceCount(), 1u);
@@ -741,7 +728,7 @@ TEST_F(RealWindowTools, SketchFromMeshCutsTheSurfaceWhereThePlaneLies)
     EXPECT_GT(tool->mesh().n_faces(), 0u);
     clickAt(planePixel);
     ASSERT_EQ(tool->state(), 2) << "the plane is fixed on the face across";
-    EXPECT_GT(std::fabs(tool->planeNormal() | normal(*across)), 0.999);
+    EXPECT_GT(std::fabs(tool->planeNormal() | acrossNormal), 0.999);
     moveTo(inside, Qt::ControlModifier);
     QTest::keyPress(window().glWidget(), Qt::Key_Control);
     moveTo(inside, Qt::ControlModifier);

@@ -124,22 +124,27 @@ void export_test_expect_declared(const std::vector<ExportTestGroup>& groups, con
     }
 }
 
+// The numeric groups (code -> value) of every entity of one kind.
+std::vector<std::map<int, double>> export_test_entity_numbers(const std::vector<ExportTestGroup>& groups,
+                                                              const QString& kind)
+{
+    std::vector<std::map<int, double>> out;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (groups[i].code != 0 || groups[i].value != kind)
+            continue;
+        std::map<int, double>& numbers = out.emplace_back();
+        for (std::size_t j = i + 1; j < groups.size() && groups[j].code != 0; ++j)
+            numbers[groups[j].code] = groups[j].value.toDouble();
+    }
+    return out;
+}
+
 // The (10, 20) pairs of every entity of one kind.
 std::vector<Vec2d> export_test_positions(const std::vector<ExportTestGroup>& groups, const QString& kind)
 {
     std::vector<Vec2d> out;
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        if (groups[i].code != 0 || groups[i].value != kind)
-            continue;
-        Vec2d p(0, 0);
-        for (std::size_t j = i + 1; j < groups.size() && groups[j].code != 0; ++j) {
-            if (groups[j].code == 10)
-                p[0] = groups[j].value.toDouble();
-            if (groups[j].code == 20)
-                p[1] = groups[j].value.toDouble();
-        }
-        out.push_back(p);
-    }
+    for (std::map<int, double>& numbers : export_test_entity_numbers(groups, kind))
+        out.emplace_back(numbers[10], numbers[20]);
     return out;
 }
 
@@ -389,19 +394,9 @@ TEST_F(FloorPlanExportTest, DxfTextsScaleLikeTheGeometryInEveryUnit)
         double height = 0.0;
     };
     const auto texts = [](const QString& file) {
-        const auto groups = export_test_dxf_groups(file);
         std::vector<Text> out;
-        for (std::size_t i = 0; i < groups.size(); ++i) {
-            if (groups[i].code != 0 || groups[i].value != QLatin1String("TEXT"))
-                continue;
-            Text t;
-            for (std::size_t j = i + 1; j < groups.size() && groups[j].code != 0; ++j) {
-                if (groups[j].code == 10) t.position[0] = groups[j].value.toDouble();
-                if (groups[j].code == 20) t.position[1] = groups[j].value.toDouble();
-                if (groups[j].code == 40) t.height = groups[j].value.toDouble();
-            }
-            out.push_back(t);
-        }
+        for (std::map<int, double>& numbers : export_test_entity_numbers(export_test_dxf_groups(file), "TEXT"))
+            out.push_back({Vec2d(numbers[10], numbers[20]), numbers[40]});
         return out;
     };
     UnitConverter::UnitPtr& unit = UnitConverter::instance();
