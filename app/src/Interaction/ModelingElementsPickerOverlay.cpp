@@ -89,7 +89,9 @@ void buildToolOverlay(OverlayBuild& b, const ModelingElementsPicker& tool)
         element->getSymbolPolygons(symbols);
         for (const Polygon3D& symbol : symbols) element_overlay_polygon(b, symbol, overlayColor(9, 0.7f), 8.0f, 4.0f);
 
-        // The region outlines, arrows into the faces not placed yet.
+        // The region outlines, arrows into the faces not placed yet. A side not placed yet
+        // (the hints name them: every region but the front) is outlined in the arrows' colour,
+        // so that the box itself shows it until it is placed or the element accepted.
         const TemplateMesh& mesh = element->mesh();
         Polygon3D active;
         for (int r = 0; r < ModelingElementBase::kRegionCount; ++r) {
@@ -97,14 +99,16 @@ void buildToolOverlay(OverlayBuild& b, const ModelingElementsPicker& tool)
             if (!element->get_region_boundary(r, corners)) continue;
             Polygon3D polygon;
             element->get_region_polygon(corners, polygon);
+            const bool undefined = std::size_t(r) < mesh.m_regionStates.size() &&
+                                   mesh.m_regionStates[std::size_t(r)].kind == ElementRegionState::kUndefined;
             if (r == mesh.m_activeRegion)
                 active = polygon;
             else
-                element_overlay_polygon(b, polygon, overlayColor(8, 0.7f), 8.0f, 4.0f);
+                element_overlay_polygon(b, polygon,
+                                        overlayColor(undefined && r != ModelingElementBase::kFront ? 11 : 8, 0.7f),
+                                        8.0f, 4.0f);
             Vec3d x, n;
-            if (std::size_t(r) < mesh.m_regionStates.size() &&
-                mesh.m_regionStates[std::size_t(r)].kind == ElementRegionState::kUndefined &&
-                element->get_region_plane(r, x, n))
+            if (undefined && element->get_region_plane(r, x, n))
                 b.addArrow(b.plainLines, element_overlay_f(x), element_overlay_f(-0.2 * n), overlayColor(11, 1.0f),
                            0.75f);
         }
