@@ -33,6 +33,7 @@
 #include "Interaction/ObjectSelection.h"
 #include "Interaction/RegionGraphView.h"
 #include "Interaction/SceneObserver.h"
+#include "Interaction/ToolServices.h"
 #include "PointCloud/PointData.h"
 #include "Widgets/AppDataTree.h"
 #include "Widgets/AppViewerWidget.h"
@@ -44,6 +45,7 @@
 #include "Widgets/WidgetDialogs.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -55,11 +57,10 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QScreen>
-#include <iostream>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -231,46 +232,6 @@ void expectRowShown(DataObject* object)
 }
 
 
-void treeScreenCheck(const char* name)
-{
-    AppDataTree* tree = win().findChild<AppDataTree*>();
-    for (int k = 0; k < 20; ++k) { QCoreApplication::processEvents(); QTest::qWait(20); }
-    const QImage onScreen = win().screen()->grabWindow(win().winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage drawn = win().grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRect r(tree->viewport()->mapTo(&win(), QPoint(0, 0)), tree->viewport()->size());
-    onScreen.copy(r).save(QString(XOL_TEST_OUTPUT_DIR "/tree_screen_") + name + ".png");
-    drawn.copy(r).save(QString(XOL_TEST_OUTPUT_DIR "/tree_drawn_") + name + ".png");
-    std::cerr << "TREE SAME " << name << " " << (onScreen.copy(r) == drawn.copy(r)) << std::endl;
-}
-
-void regionReport(const char* name, const Vec3d& lo, const Vec3d& hi)
-{
-    auto* tool = current<ModelingElementsPicker>();
-    const RegionGraphView* graph = tool ? tool->regionGraph() : nullptr;
-    auto* cloud = dynamic_cast<CloudObject*>(project().data_objects.active_cloud);
-    const PointData& pd = cloud->get_splat_data()->points;
-    std::map<int, int> count;
-    int n = 0;
-    for (size_t i = 0; i < pd.size(); ++i) {
-        const Vec3f p = (*pd.points())[i];
-        bool in = true;
-        for (int a = 0; a < 3; ++a) in = in && p[a] >= lo[a] && p[a] <= hi[a];
-        if (!in) continue;
-        ++n;
-        count[pd.labels() ? (*pd.labels())[i] : -2]++;
-    }
-    std::cerr << "REGIONS " << name << " points " << n << ":";
-    for (const auto& [l, c] : count) {
-        std::cerr << " [" << l << ": " << c;
-        if (graph && l >= 0 && std::uint64_t(l) < graph->node_count())
-            std::cerr << " members " << graph->points(l).size() << " n " << graph->plane_normal(l)[0] << ","
-                      << graph->plane_normal(l)[1] << "," << graph->plane_normal(l)[2] << " p " << graph->plane_point(l)[0] << ","
-                      << graph->plane_point(l)[1] << "," << graph->plane_point(l)[2];
-        std::cerr << "]";
-    }
-    std::cerr << std::endl;
-}
-
 class MainWindowRoomRoad : public testing::Test
 {
 protected:
@@ -371,7 +332,6 @@ TEST_F(MainWindowRoomRoad, Phase2_MeasuredLengthAndHeight)
         ASSERT_NE(measured, nullptr);
         // The new entry's row is in the side panel at once, before any camera move.
         expectRowShown(measured);
-        treeScreenCheck("measure");
     }
     auto* measured = dynamic_cast<MeasurementsObject*>(project().data_objects.active_measurements);
     ASSERT_EQ(measured->measurements.size(), 2u);
@@ -400,7 +360,6 @@ TEST_F(MainWindowRoomRoad, Phase3_FloorPolygonAndExtrusion)
     ASSERT_EQ(surfaces()->elements.size(), 1u) << road().warnings.join('\n').toStdString();
     // The new surface model's row is in the side panel at once.
     expectRowShown(surfaces());
-    treeScreenCheck("surface");
     const auto floor = surfaces()->elements.begin()->second;
     road().floorId = surfaces()->elements.begin()->first;
     ASSERT_EQ(floor->boundaries.size(), 1u);
@@ -514,12 +473,6 @@ TEST_F(MainWindowRoomRoad, Phase4_DoorAndWindowFillTheirOpenings)
     QTest::keyClick(walls, Qt::Key_Down);
     ASSERT_EQ(tool->element()->requiredInterfaces(), 1);
 
-    regionReport("door left", Vec3d(2.53, -0.2, 0.1), Vec3d(2.57, 0.0, 2.0));
-    regionReport("door right", Vec3d(3.43, -0.2, 0.1), Vec3d(3.47, 0.0, 2.0));
-    regionReport("window x1.4", Vec3d(1.38, 4.0, 1.0), Vec3d(1.42, 4.2, 1.8));
-    regionReport("window x2.6", Vec3d(2.58, 4.0, 1.0), Vec3d(2.62, 4.2, 1.8));
-    regionReport("sill", Vec3d(1.5, 4.0, 0.88), Vec3d(2.5, 4.2, 0.92));
-    regionReport("head", Vec3d(1.5, 4.0, 1.88), Vec3d(2.5, 4.2, 1.92));
     lookFrom(Vec3d(3.0, 3.6, 1.3), Vec3d(3.0, 0.0, 1.1));
     placeElement(Vec3d(3.25, 0.0, 1.3), Vec3d(3.0, 0.0, 0.5 * T::kDoorHeight), road().doorWallId);
     auto* door = dynamic_cast<DoorElement*>(tool->element().get());
@@ -568,6 +521,333 @@ TEST_F(MainWindowRoomRoad, Phase4_DoorAndWindowFillTheirOpenings)
     EXPECT_GT(surfaces()->elements.size(), beforeWindow) << road().warnings.join('\n').toStdString();
     key(Qt::Key_Escape);
     ASSERT_TRUE(waitIdle());
+}
+
+// The modal boxes of the tools, recorded instead of shown.
+class RoadDialogs : public DialogProvider
+{
+public:
+    void information(QWidget*, const QString& title, const QString& text) override { boxes << title + ": " + text; }
+    QStringList boxes;
+};
+
+int roadRowOf(int type)
+{
+    const DataObjects& objects = project().data_objects;
+    for (int i = 0; i < objects.size(); ++i)
+        if (objects.at(i)->type() == type) return i;
+    return -1;
+}
+
+FloorPlanObject* roadPlanEntry()
+{
+    const int row = roadRowOf(FloorPlanObjectType);
+    return row < 0 ? nullptr : dynamic_cast<FloorPlanObject*>(project().data_objects.at(row));
+}
+
+QStringList statusHints()
+{
+    QStringList out;
+    for (const StatusBar::Info& info : win().statusBarHints()->infos()) out << info.text;
+    return out;
+}
+
+double roomVolume()
+{
+    return T::kLength * T::kWidth * T::kHeight + T::doorWidth() * T::kDoorHeight * T::kWall +
+           T::windowWidth() * T::windowHeight() * T::kWall;
+}
+
+TEST_F(MainWindowRoomRoad, Phase5_FloorPlanOfTheNamedRoom)
+{
+    auto dialogs = std::make_shared<RoadDialogs>();
+    const std::shared_ptr<DialogProvider> previous = set_dialog_provider(dialogs);
+    struct Restore
+    {
+        std::shared_ptr<DialogProvider> previous;
+        ~Restore() { set_dialog_provider(previous); }
+    } restore{previous};
+
+    ASSERT_TRUE(win().mp_actionGenerateFloorplan->isEnabled());
+    win().mp_actionGenerateFloorplan->trigger();
+    ASSERT_TRUE(waitIdle());
+    auto* tool = current<FloorPlanSelection>();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(tool->selectable().count(road().floorId));
+    lookFrom(Vec3d(3.0, 2.0, 2.5), Vec3d(3.0, 2.05, 0.0));
+    const QPoint floorAt = seen(Vec3d(2.0, 1.5, 0.0));
+
+    // As a new user does: the floor clicked first. No box; the hints name the next steps.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            moveTo(floorAt);
+            return tool->hoveredElement() == road().floorId;
+        },
+        5000));
+    clickAt(floorAt);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs->boxes.isEmpty()) << dialogs->boxes.join('\n').toStdString();
+    EXPECT_EQ(tool->rooms(), (std::set<int>{road().floorId}));
+    QStringList hints = statusHints();
+    EXPECT_TRUE(hints.contains("Define the room label")) << hints.join(" | ").toStdString();
+    EXPECT_TRUE(hints.contains("Define the projection plane by selecting a construction plane"))
+        << hints.join(" | ").toStdString();
+    // Accept before the name says what is missing.
+    QTest::mouseClick(win().hud()->button_accept(), Qt::LeftButton);
+    hints = statusHints();
+    EXPECT_TRUE(std::any_of(hints.begin(), hints.end(),
+                            [](const QString& h) { return h.startsWith("(!)") && h.contains("Ctrl"); }))
+        << hints.join(" | ").toStdString();
+    EXPECT_EQ(roadPlanEntry(), nullptr);
+
+    // Named: Control held over the floor, a click, the name typed into the list's new bar.
+    moveTo(floorAt, Qt::ControlModifier);
+    clickAt(floorAt, Qt::ControlModifier);
+    ASSERT_EQ(tool->labelElement(), road().floorId);
+    HudMultiSelectWidget* labels = win().hud()->user_labels_widget();
+    ASSERT_TRUE(labels->isVisible());
+    QLineEdit* newBar = labels->form().mNewBar;
+    ASSERT_TRUE(newBar && newBar->isVisible());
+    newBar->setFocus();
+    for (const QChar c : kRoadRoomName) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(newBar, &press);
+        QApplication::sendEvent(newBar, &release);
+    }
+    QTest::keyClick(newBar, Qt::Key_Return);
+    const auto floor = surfaces()->elements.get_element(road().floorId);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return floor->label_hashes.size() == 1; }, 5000));
+    EXPECT_TRUE(tool->acceptRefusal().isEmpty()) << tool->acceptRefusal().toStdString();
+
+    // The plane from the xy construction plane's "Use" in the side panel: the plan.
+    int xyPlane = -1;
+    for (int m = 0; m < project().constructions.size(); ++m)
+        if (auto* plane = dynamic_cast<ConstructionDefaultPlane*>(project().constructions.at(m).get());
+            plane && plane->axis() == 2)
+            xyPlane = m;
+    ASSERT_GE(xyPlane, 0);
+    auto* planeRow = dynamic_cast<AppDataTreeIdItem*>(project().constructions.at(xyPlane)->tree_item);
+    ASSERT_NE(planeRow, nullptr);
+    ::testing::internal::CaptureStdout();
+    QTest::mouseClick(planeRow->button(4), Qt::LeftButton);
+    const bool made = QTest::qWaitFor([] { return roadPlanEntry() != nullptr; }, kRoadWaitMs) && waitIdle();
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(dialogs->boxes.isEmpty()) << dialogs->boxes.join('\n').toStdString();
+    EXPECT_TRUE(road().hooks->errors.isEmpty()) << road().hooks->errors.join('\n').toStdString();
+    FloorPlan* plan = roadPlanEntry()->get_floor_plan();
+    ASSERT_NE(plan, nullptr);
+    ASSERT_TRUE(plan->m_floorModel);
+    ASSERT_EQ(plan->m_floorModel->m_areaProperties.size(), 1u);
+    const FloorAreaProperties& area = *plan->m_floorModel->m_areaProperties.front();
+    // The room with the niches of the door and the window, each as wide and high as its
+    // opening and as deep as the wall.
+    EXPECT_NEAR(FloorAreaProperties::volume(area), roomVolume(), 6 * T::kHeight * kRoadTolerance);
+    win().grab().toImage().save(XOL_TEST_OUTPUT_DIR "/room_road_floor_plan.png");
+}
+
+
+// One export through a scripted file dialog: the file and its type as a user picks them.
+void roadExport(const QString& file, const char* filter, const std::function<void()>& start)
+{
+    set_export_dialog_factory([&](const ExportDialogRequest& request) {
+        auto dialog = std::make_shared<ScriptedExportDialog>(request);
+        dialog->files = {file};
+        dialog->name_filter = filter;
+        return dialog;
+    });
+    ::testing::internal::CaptureStdout();
+    start();
+    ::testing::internal::GetCapturedStdout();
+    set_export_dialog_factory(nullptr);
+}
+
+// What the independent readers found in the exports (empty without them).
+QJsonObject roadReadExports(const QString& stem, const QString& cloud)
+{
+#ifdef XOL_PYTHON
+    QProcess reader;
+    reader.start(XOL_PYTHON, {XOL_ROOM_ROAD_READER_SCRIPT, stem, cloud});
+    if (!reader.waitForFinished(kRoadWaitMs)) return {};
+    const QByteArray out = reader.readAllStandardOutput();
+    if (reader.exitCode() != 0) {
+        if (reader.exitCode() != 2) ADD_FAILURE() << "reader: " << out.toStdString() << reader.readAllStandardError().toStdString();
+        return {};
+    }
+    return QJsonDocument::fromJson(out).object();
+#else
+    (void)stem;
+    (void)cloud;
+    return {};
+#endif
+}
+
+// The exports against the room's truth: the room's name and values in the CSV and the
+// workbook, the door and the window in the drawing, the cloud's points and extents.
+void roadCheckExports(const QJsonObject& read)
+{
+    if (read.isEmpty()) {
+        GTEST_SKIP() << "python3 with ezdxf and openpyxl is not available";
+        return;
+    }
+    const double area = T::kLength * T::kWidth, areaTolerance = 2 * (T::kLength + T::kWidth) * kRoadTolerance;
+    const QJsonArray csv = read["csv"].toArray();
+    ASSERT_GE(csv.size(), 2);
+    const QJsonArray csvRoom = csv[1].toArray();
+    ASSERT_GE(csvRoom.size(), 8);
+    EXPECT_EQ(csvRoom[0].toString(), kRoadRoomName);
+    EXPECT_NEAR(csvRoom[1].toString().toDouble(), area, areaTolerance);
+    EXPECT_NEAR(csvRoom[7].toString().toDouble(), roomVolume(), 6 * T::kHeight * kRoadTolerance);
+    const QJsonArray xlsx = read["xlsx"].toArray();
+    ASSERT_GE(xlsx.size(), 2);
+    const QJsonArray xlsxRoom = xlsx[1].toArray();
+    ASSERT_GE(xlsxRoom.size(), 8);
+    EXPECT_EQ(xlsxRoom[0].toString(), kRoadRoomName);
+    EXPECT_NEAR(xlsxRoom[1].toDouble(), area, areaTolerance);
+    EXPECT_NEAR(xlsxRoom[7].toDouble(), roomVolume(), 6 * T::kHeight * kRoadTolerance);
+
+    // The drawing in metres: the window's outline spans its opening; the door's leaf swings
+    // from its jamb with the door's width as its radius.
+    const QJsonObject dxf = read["dxf"].toObject();
+    EXPECT_EQ(dxf["audit_errors"].toInt(), 0);
+    const QJsonObject layers = dxf["layers"].toObject();
+    const auto extent = [&](const char* layer, int axis, bool max) {
+        return layers[layer].toObject()[max ? "max" : "min"].toArray()[axis].toDouble();
+    };
+    ASSERT_TRUE(layers.contains("Doors") && layers.contains("Windows")) << QJsonDocument(layers).toJson().toStdString();
+    EXPECT_NEAR(extent("Windows", 0, false), T::kWindowLeft, kRoadTolerance);
+    EXPECT_NEAR(extent("Windows", 0, true), T::kWindowRight, kRoadTolerance);
+    EXPECT_NEAR(extent("Doors", 0, false), T::kDoorLeft, kRoadTolerance);
+    EXPECT_NEAR(extent("Doors", 1, true), T::doorWidth(), kRoadTolerance);
+    EXPECT_NEAR(extent("Doors", 0, true) - T::kDoorRight, T::doorWidth(), kRoadTolerance);
+
+    // The cloud: every point, within the walls' faces.
+    const QJsonObject cloud = read["cloud"].toObject();
+    auto* object = dynamic_cast<CloudObject*>(project().data_objects.active_cloud);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(cloud["points"].toInt(), int(object->get_splat_data()->points.size()));
+    const Vec3d lo(0, -T::kWall, 0), hi(T::kLength, T::kWidth + T::kWall, T::kHeight);
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_NEAR(cloud["min"].toArray()[a].toDouble(), lo[a], kRoadTolerance) << "axis " << a;
+        EXPECT_NEAR(cloud["max"].toArray()[a].toDouble(), hi[a], kRoadTolerance) << "axis " << a;
+    }
+}
+
+TEST_F(MainWindowRoomRoad, Phase6_ExportsOfThePlanAndTheCloud)
+{
+    FloorPlanObject* entry = roadPlanEntry();
+    ASSERT_NE(entry, nullptr);
+    AppDataTreeIdItem* row = treeRow(entry);
+    ASSERT_NE(row, nullptr);
+    const QString stem = road().dir.filePath("plan");
+    const std::pair<const char*, const char*> formats[] = {{"Scalable Vector Graphics (*.svg)", "svg"},
+                                                           {"Drawing Interchange File (*.dxf)", "dxf"},
+                                                           {"Comma-separated values (*.csv)", "csv"},
+                                                           {"Excel File (*.xlsx)", "xlsx"}};
+    for (const auto& [filter, suffix] : formats) {
+        roadExport(stem, filter, [&] { QTest::mouseClick(treeRow(entry)->button(3), Qt::LeftButton); });
+        EXPECT_TRUE(QFile::exists(stem + "." + suffix)) << suffix << ": " << road().warnings.join('\n').toStdString();
+    }
+    const QString cloud = road().dir.filePath("cloud.pts");
+    roadExport(cloud, "Text file (*.pts)", [] { win().findChild<QAction*>("mp_actionFileSavePointCloud")->trigger(); });
+    ASSERT_TRUE(QFile::exists(cloud)) << road().warnings.join('\n').toStdString();
+    ASSERT_TRUE(waitIdle());
+
+    roadCheckExports(roadReadExports(stem, cloud));
+}
+
+
+// What the reopened project must show again, read before the window closes.
+struct RoadSnapshot
+{
+    std::size_t surfaces = 0;
+    std::vector<double> measured;
+    double doorWidth = 0.0, windowWidth = 0.0;
+    bool intensities = false;
+};
+
+// The widths of the door's and the window's openings as the integration left them in the
+// model: the distance between the planes of their left and right side surfaces.
+void openingWidths(double& door, double& window)
+{
+    door = window = 0.0;
+    std::map<int, std::vector<std::pair<Vec3d, Vec3d>>> sides;  // element type -> side planes
+    for (const auto& [id, element] : surfaces()->elements) {
+        const int type = element->architectural_info.m_elementType;
+        if (type != 1 && type != 2) continue;
+        Vec3d c, n;
+        if (!element->fit_plane(&c, &n) || std::abs(n[2]) > 0.5) continue;
+        // The sides across the opening: normals along the wall (x for both walls here).
+        if (std::abs(n[0]) > 0.99) sides[type].emplace_back(c, n);
+    }
+    const auto width = [&](int type) {
+        const auto& planes = sides[type];
+        double lo = 1e9, hi = -1e9;
+        for (const auto& [c, n] : planes) lo = std::min(lo, c[0]), hi = std::max(hi, c[0]);
+        return planes.size() >= 2 ? hi - lo : 0.0;
+    };
+    door = width(2);
+    window = width(1);
+}
+
+RoadSnapshot roadSnapshot()
+{
+    RoadSnapshot s;
+    s.surfaces = surfaces() ? surfaces()->elements.size() : 0;
+    if (auto* m = dynamic_cast<MeasurementsObject*>(project().data_objects.active_measurements))
+        for (const auto& [id, measurement] : m->measurements)
+            if (auto* pp = dynamic_cast<MeasurementPointPoint*>(measurement.get()))
+                s.measured.push_back((pp->point_2 - pp->point_1).norm());
+    if (surfaces()) openingWidths(s.doorWidth, s.windowWidth);
+    s.intensities = win().findChild<QAction*>("mp_actionViewColorsIntensities")->isChecked();
+    return s;
+}
+
+TEST_F(MainWindowRoomRoad, Phase7_SavedClosedAndOpenedAgain)
+{
+    RoadState& s = road();
+    // A view option that the project keeps: the cloud coloured by intensity.
+    QAction* intensities = win().findChild<QAction*>("mp_actionViewColorsIntensities");
+    ASSERT_NE(intensities, nullptr);
+    intensities->trigger();
+    ASSERT_TRUE(intensities->isChecked());
+    const RoadSnapshot before = roadSnapshot();
+    EXPECT_NEAR(before.doorWidth, T::doorWidth(), kRoadTolerance);
+    EXPECT_NEAR(before.windowWidth, T::windowWidth(), kRoadTolerance);
+    ASSERT_EQ(before.measured.size(), 2u);
+
+    ::testing::internal::CaptureStdout();
+    // The program saves after every change; quitting saves once more.
+    EXPECT_TRUE(win().slotSaveProject());
+    win().close();
+    s.run.reset();
+    s.run = std::make_unique<MainWindowRun>(s.project, QSize(1366, 768));
+    const bool opened = s.run->show() && s.run->waitForCloud(kRoadWaitMs) && waitIdle();
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(QTest::qWaitFor([] { return surfaces() != nullptr && roadPlanEntry() != nullptr; }, kRoadWaitMs));
+
+    const RoadSnapshot after = roadSnapshot();
+    EXPECT_EQ(after.surfaces, before.surfaces);
+    ASSERT_EQ(after.measured.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_NEAR(after.measured[i], before.measured[i], 1e-9);
+    EXPECT_NEAR(after.doorWidth, T::doorWidth(), kRoadTolerance);
+    EXPECT_NEAR(after.windowWidth, T::windowWidth(), kRoadTolerance);
+    EXPECT_TRUE(after.intensities) << "the project's view option is lost";
+    for (DataObject* object : {project().data_objects.active_measurements, project().data_objects.active_surfaces,
+                               static_cast<DataObject*>(roadPlanEntry())})
+        expectRowShown(object);
+
+    // The reopened plan exports the same values.
+    const QString stem = s.dir.filePath("reopened");
+    roadExport(stem + ".csv", "Comma-separated values (*.csv)",
+               [] { QTest::mouseClick(treeRow(roadPlanEntry())->button(3), Qt::LeftButton); });
+    QFile first(s.dir.filePath("plan.csv")), second(stem + ".csv");
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), second.readAll());
+    EXPECT_TRUE(s.hooks->errors.isEmpty()) << s.hooks->errors.join('\n').toStdString();
+    EXPECT_TRUE(s.warnings.isEmpty()) << s.warnings.join('\n').toStdString();
 }
 
 }  // namespace

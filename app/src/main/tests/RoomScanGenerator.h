@@ -144,7 +144,7 @@ inline bool writeRoomScan(const QString& path, const std::array<double, 3>& at, 
 
 // The two scans of the room, from (1.0, 2.0, 1.5) and (4.5, 2.0, 1.3): each reveal of both
 // openings is seen by one of them at 50 degrees or less from its normal.
-inline QStringList writeRoomScans(const QString& dir, double stepDeg = 0.4)
+inline QStringList writeRoomScans(const QString& dir, double stepDeg = 0.5)
 {
     const QString a = dir + "/room_a.ptx", b = dir + "/room_b.ptx";
     if (!writeRoomScan(a, {1.0, 2.0, 1.5}, stepDeg, 17u) || !writeRoomScan(b, {4.5, 2.0, 1.3}, stepDeg, 29u)) return {};
