@@ -618,7 +618,9 @@ TEST_F(MainWindowRoomRoad, Phase5_FloorPlanOfTheNamedRoom)
     QTest::keyClick(newBar, Qt::Key_Return);
     const auto floor = surfaces()->elements.get_element(road().floorId);
     ASSERT_TRUE(QTest::qWaitFor([&] { return floor->label_hashes.size() == 1; }, 5000));
-    EXPECT_TRUE(tool->acceptRefusal().isEmpty()) << tool->acceptRefusal().toStdString();
+    hints = statusHints();
+    EXPECT_FALSE(std::any_of(hints.begin(), hints.end(), [](const QString& h) { return h.startsWith("(!)"); }))
+        << hints.join(" | ").toStdString();
 
     // The plane from the xy construction plane's "Use" in the side panel: the plan.
     int xyPlane = -1;
