@@ -6,7 +6,7 @@
 // into their openings; Generate > Floorplan with a room named through the HUD; the plan's
 // SVG, DXF, CSV and xlsx and the cloud exported; saved, the window closed and the project
 // opened again. Every length is checked to 5 mm against the room's truth. The phases run in
-// order on one window; a phase that fails leaves the later ones skipped.
+// order on one window; a phase that cannot go on leaves the later ones skipped.
 #include "MainWindowHarness.h"
 #include "RoomScanGenerator.h"
 
@@ -255,7 +255,7 @@ protected:
     }
     void TearDown() override
     {
-        if (HasFailure()) road().failed = true;
+        if (HasFatalFailure()) road().failed = true;
     }
 };
 
