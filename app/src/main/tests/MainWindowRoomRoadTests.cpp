@@ -229,6 +229,13 @@ void expectRowShown(DataObject* object)
     const QRect rect = tree->visualItemRect(row);
     EXPECT_TRUE(rect.isValid() && tree->viewport()->rect().intersects(rect))
         << "row at " << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+    // Its buttons are placed and shown in the row's cells.
+    QCoreApplication::processEvents();
+    for (int column = 1; column <= 3; ++column) {
+        QWidget* cell = tree->itemWidget(row, column);
+        EXPECT_TRUE(cell && cell->isVisible() && rect.intersects(cell->geometry()))
+            << "column " << column << " cell " << cell << " shown " << (cell ? cell->isVisible() : false);
+    }
 }
 
 
@@ -590,6 +597,12 @@ TEST_F(MainWindowRoomRoad, Phase5_FloorPlanOfTheNamedRoom)
     EXPECT_EQ(tool->rooms(), (std::set<int>{road().floorId}));
     QStringList hints = statusHints();
     EXPECT_TRUE(hints.contains("Define the room label")) << hints.join(" | ").toStdString();
+    // The naming hint says its keys: Ctrl with the left mouse button.
+    for (const StatusBar::Info& info : win().statusBarHints()->infos())
+        if (info.text == "Define the room label") {
+            EXPECT_EQ(info.modifier, 2);
+            EXPECT_EQ(info.mouse_button, 1);
+        }
     EXPECT_TRUE(hints.contains("Define the projection plane by selecting a construction plane"))
         << hints.join(" | ").toStdString();
     // Accept before the name says what is missing.
