@@ -116,6 +116,17 @@ protected:
     int accepts = 0, edits = 0;
 };
 
+// The queued messages need an event loop; the application lives as long as the process, as the
+// other tests' applications do.
+void fps_ensure_app()
+{
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "fps";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
 // A 1 x 1 floor tilted about the x axis by the angle, facing up or down.
 void fps_add_tilted(GeneratorElements& g, const std::string& role, double degrees, bool down)
 {
@@ -190,12 +201,7 @@ TEST_F(FloorPlanSelectionTest, ModelCheckOfTheBoxRoomAndAccept)
 TEST_F(FloorPlanSelectionTest, AnUnnamedRoomIsAStepStillToComeNotAnError)
 {
     GeneratorSingleThread single;
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "fps";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
+    fps_ensure_app();
     GeneratorBoxOptions options;
     options.floorHashes = 0;
     GeneratorBox& box = own<GeneratorBox>(options);
@@ -281,14 +287,7 @@ TEST_F(FloorPlanSelectionTest, AcceptWithoutAPlaneOrRoomsSaysWhatIsMissing)
 TEST_F(FloorPlanSelectionTest, MissingWallShowsItsHoleAfterTheClick)
 {
     GeneratorSingleThread single;
-    // The queued message needs an event loop; the application lives as long as the process,
-    // as the other tests' applications do.
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "fps";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
+    fps_ensure_app();
 
     GeneratorBoxOptions options;
     options.skipWall = true;

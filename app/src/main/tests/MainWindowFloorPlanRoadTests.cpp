@@ -72,21 +72,10 @@ QStringList road_export_all(FloorPlanObject* entry, const QString& stem)
 {
     QStringList warnings;
     MainWindow::setWarningBoxHook([&warnings](QWidget*, const QString&, const QString& text) { warnings << text; });
-    const std::pair<const char*, const char*> formats[] = {{"Scalable Vector Graphics (*.svg)", "svg"},
-                                                           {"Drawing Interchange File (*.dxf)", "dxf"},
-                                                           {"Comma-separated values (*.csv)", "csv"},
-                                                           {"Excel File (*.xlsx)", "xlsx"}};
-    for (const auto& [filter, suffix] : formats) {
-        set_export_dialog_factory([&](const ExportDialogRequest& request) {
-            auto dialog = std::make_shared<ScriptedExportDialog>(request);
-            dialog->files = {stem};
-            dialog->name_filter = filter;
-            return dialog;
+    for (const auto& [filter, suffix] : kFloorPlanExportFormats) {
+        withScriptedExport(stem, filter, [&] {
+            if (QIdPushButton* save = road_row_button(entry, 3)) save->click();
         });
-        ::testing::internal::CaptureStdout();
-        if (QIdPushButton* save = road_row_button(entry, 3)) save->click();
-        ::testing::internal::GetCapturedStdout();
-        set_export_dialog_factory(nullptr);
         if (!QFile::exists(stem + "." + suffix)) warnings << QString("no file ") + suffix;
     }
     MainWindow::setWarningBoxHook(nullptr);

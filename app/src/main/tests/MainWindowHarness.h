@@ -4,6 +4,7 @@
 // the real main window on a start file, shown and waited for.
 
 #include "CloudObject/CloudObject.h"
+#include "Data/DataUiScripted.h"
 #include "Data/AppData.h"
 #include "FloorPlans/FloorPlanObject.h"
 #include "OpenGL/GLSLProgram.h"
@@ -26,7 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace Xol::Testing {
 
@@ -120,6 +123,29 @@ struct WindowBoxHooks
         MainWindow::setSaveFileDialogHook(nullptr);
     }
 };
+
+// The four formats of a floor plan's export: the file dialog's filter and the file's suffix.
+inline const std::pair<const char*, const char*> kFloorPlanExportFormats[] = {
+    {"Scalable Vector Graphics (*.svg)", "svg"},
+    {"Drawing Interchange File (*.dxf)", "dxf"},
+    {"Comma-separated values (*.csv)", "csv"},
+    {"Excel File (*.xlsx)", "xlsx"}};
+
+// Runs start with every export dialog answered as a user answers it: the file and its type
+// chosen, accepted. The export's own output on standard output is swallowed.
+inline void withScriptedExport(const QString& file, const char* filter, const std::function<void()>& start)
+{
+    set_export_dialog_factory([&](const ExportDialogRequest& request) {
+        auto dialog = std::make_shared<ScriptedExportDialog>(request);
+        dialog->files = {file};
+        dialog->name_filter = filter;
+        return dialog;
+    });
+    ::testing::internal::CaptureStdout();
+    start();
+    ::testing::internal::GetCapturedStdout();
+    set_export_dialog_factory(nullptr);
+}
 
 // A new project from the files: the import page with the files dropped onto it, then its Ok.
 inline void importIntoNewProject(MainWindow& window, const QStringList& files)

@@ -663,21 +663,6 @@ TEST_F(MainWindowRoomRoad, Phase5_FloorPlanOfTheNamedRoom)
 }
 
 
-// One export through a scripted file dialog: the file and its type as a user picks them.
-void roadExport(const QString& file, const char* filter, const std::function<void()>& start)
-{
-    set_export_dialog_factory([&](const ExportDialogRequest& request) {
-        auto dialog = std::make_shared<ScriptedExportDialog>(request);
-        dialog->files = {file};
-        dialog->name_filter = filter;
-        return dialog;
-    });
-    ::testing::internal::CaptureStdout();
-    start();
-    ::testing::internal::GetCapturedStdout();
-    set_export_dialog_factory(nullptr);
-}
-
 // What the independent readers found in the exports (empty without them).
 QJsonObject roadReadExports(const QString& stem, const QString& cloud)
 {
@@ -756,16 +741,12 @@ TEST_F(MainWindowRoomRoad, Phase6_ExportsOfThePlanAndTheCloud)
     AppDataTreeIdItem* row = treeRow(entry);
     ASSERT_NE(row, nullptr);
     const QString stem = road().dir.filePath("plan");
-    const std::pair<const char*, const char*> formats[] = {{"Scalable Vector Graphics (*.svg)", "svg"},
-                                                           {"Drawing Interchange File (*.dxf)", "dxf"},
-                                                           {"Comma-separated values (*.csv)", "csv"},
-                                                           {"Excel File (*.xlsx)", "xlsx"}};
-    for (const auto& [filter, suffix] : formats) {
-        roadExport(stem, filter, [&] { QTest::mouseClick(treeRow(entry)->button(3), Qt::LeftButton); });
+    for (const auto& [filter, suffix] : kFloorPlanExportFormats) {
+        withScriptedExport(stem, filter, [&] { QTest::mouseClick(treeRow(entry)->button(3), Qt::LeftButton); });
         EXPECT_TRUE(QFile::exists(stem + "." + suffix)) << suffix << ": " << road().warnings.join('\n').toStdString();
     }
     const QString cloud = road().dir.filePath("cloud.pts");
-    roadExport(cloud, "Text file (*.pts)", [] { win().findChild<QAction*>("mp_actionFileSavePointCloud")->trigger(); });
+    withScriptedExport(cloud, "Text file (*.pts)", [] { win().findChild<QAction*>("mp_actionFileSavePointCloud")->trigger(); });
     ASSERT_TRUE(QFile::exists(cloud)) << road().warnings.join('\n').toStdString();
     ASSERT_TRUE(waitIdle());
 
@@ -856,7 +837,7 @@ TEST_F(MainWindowRoomRoad, Phase7_SavedClosedAndOpenedAgain)
 
     // The reopened plan exports the same values.
     const QString stem = s.dir.filePath("reopened");
-    roadExport(stem + ".csv", "Comma-separated values (*.csv)",
+    withScriptedExport(stem + ".csv", "Comma-separated values (*.csv)",
                [] { QTest::mouseClick(treeRow(roadPlanEntry())->button(3), Qt::LeftButton); });
     QFile first(s.dir.filePath("plan.csv")), second(stem + ".csv");
     ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
