@@ -439,9 +439,8 @@ void elementBox(const ModelingElementBase& element, double& width, double& heigh
         depth = std::abs((bp - fp) | fn);
 }
 
-// With the elements tool current and one wall to choose: the wall clicked at `onWall`, then the
-// box's front dragged from there to `centre` (the middle of the opening, on the wall).
-void placeElement(const Vec3d& onWall, const Vec3d& centre, int wallId)
+// With the elements tool current: the wall clicked at `onWall`.
+void chooseWall(const Vec3d& onWall, int wallId)
 {
     auto* tool = current<ModelingElementsPicker>();
     ASSERT_NE(tool, nullptr);
@@ -455,8 +454,19 @@ void placeElement(const Vec3d& onWall, const Vec3d& centre, int wallId)
         << "hovered " << tool->hoveredSurfaceId();
     QTest::mousePress(gl(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseRelease(gl(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_FALSE(tool->element()->interfaces().empty());
+    EXPECT_EQ(tool->element()->interfaces().back().surfaceId, wallId);
+}
+
+// With the elements tool's element complete on the wall clicked at `onWall`: the box's front
+// dragged from there to `centre` (the middle of the opening, on the wall).
+void placeElement(const Vec3d& onWall, const Vec3d& centre)
+{
+    auto* tool = current<ModelingElementsPicker>();
+    ASSERT_NE(tool, nullptr);
     ASSERT_TRUE(tool->element()->is_complete());
     frame();
+    const QPoint at = seen(onWall);
     // The front grabbed where the wall was clicked and dropped in the middle of the opening.
     moveTo(at);
     ASSERT_EQ(tool->element()->mesh().m_activeRegion, ModelingElementBase::kFront);
@@ -475,13 +485,18 @@ TEST_F(MainWindowRoomRoad, Phase4_DoorAndWindowFillTheirOpenings)
     HudWidget* hud = win().hud();
     QSpinBox* walls = hud->elements_config_widget()->form().mp_sb_door_walls;
     ASSERT_TRUE(walls->isVisible());
-    // One wall: a scan from inside the room sees only the inner face.
+    ASSERT_EQ(walls->value(), 2);
+    // The inner face chosen; then one wall only, as a scan from inside the room shows: the
+    // chosen wall stays and the door is complete.
+    lookFrom(Vec3d(3.0, 3.6, 1.3), Vec3d(3.0, 0.0, 1.1));
+    const Vec3d onDoorWall(3.25, 0.0, 1.3);
+    chooseWall(onDoorWall, road().doorWallId);
+    ASSERT_FALSE(tool->element()->is_complete());
     walls->setFocus();
     QTest::keyClick(walls, Qt::Key_Down);
     ASSERT_EQ(tool->element()->requiredInterfaces(), 1);
-
-    lookFrom(Vec3d(3.0, 3.6, 1.3), Vec3d(3.0, 0.0, 1.1));
-    placeElement(Vec3d(3.25, 0.0, 1.3), Vec3d(3.0, 0.0, 0.5 * T::kDoorHeight), road().doorWallId);
+    ASSERT_EQ(tool->element()->interfaces().size(), 1u);
+    placeElement(onDoorWall, Vec3d(3.0, 0.0, 0.5 * T::kDoorHeight));
     auto* door = dynamic_cast<DoorElement*>(tool->element().get());
     ASSERT_NE(door, nullptr);
     const TemplateMesh& mesh = door->mesh();
@@ -509,7 +524,8 @@ TEST_F(MainWindowRoomRoad, Phase4_DoorAndWindowFillTheirOpenings)
     ASSERT_NE(dynamic_cast<WindowElement*>(tool->element().get()), nullptr);
     const Vec3d windowCentre(0.5 * (T::kWindowLeft + T::kWindowRight), T::kWidth, 0.5 * (T::kSill + T::kHead));
     lookFrom(Vec3d(2.0, 1.0, 1.4), windowCentre);
-    placeElement(windowCentre + Vec3d(0.2, 0, 0.1), windowCentre, road().windowWallId);
+    chooseWall(windowCentre + Vec3d(0.2, 0, 0.1), road().windowWallId);
+    placeElement(windowCentre + Vec3d(0.2, 0, 0.1), windowCentre);
     auto* window = dynamic_cast<WindowElement*>(tool->element().get());
     ASSERT_NE(window, nullptr);
     for (int r : {ModelingElementBase::kLeft, ModelingElementBase::kRight, ModelingElementBase::kTop,
