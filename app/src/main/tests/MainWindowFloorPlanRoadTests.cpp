@@ -314,13 +314,7 @@ TEST_F(MainWindowFloorPlanRoad, NamedRoomEditedInTheEditorAndExportedBeforeAndAf
     ASSERT_TRUE(newBar->isVisible());
     ::testing::internal::CaptureStdout();
     newBar->setFocus();
-    for (const QChar c : kRoadRoomName) {
-        // Typed keys with their text (the name is not all ASCII).
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(newBar, &press);
-        QApplication::sendEvent(newBar, &release);
-    }
+    typeText(newBar, kRoadRoomName);
     EXPECT_EQ(newBar->text(), kRoadRoomName);
     QTest::keyClick(newBar, Qt::Key_Return);
     ::testing::internal::GetCapturedStdout();

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -145,6 +146,17 @@ inline void withScriptedExport(const QString& file, const char* filter, const st
     start();
     ::testing::internal::GetCapturedStdout();
     set_export_dialog_factory(nullptr);
+}
+
+// Types the text into the widget key by key, each key with its text (also beyond ASCII).
+inline void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 // A new project from the files: the import page with the files dropped onto it, then its Ok.

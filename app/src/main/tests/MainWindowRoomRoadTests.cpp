@@ -638,12 +638,7 @@ TEST_F(MainWindowRoomRoad, Phase5_FloorPlanOfTheNamedRoom)
     QLineEdit* newBar = labels->form().mNewBar;
     ASSERT_TRUE(newBar && newBar->isVisible());
     newBar->setFocus();
-    for (const QChar c : kRoadRoomName) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(newBar, &press);
-        QApplication::sendEvent(newBar, &release);
-    }
+    typeText(newBar, kRoadRoomName);
     QTest::keyClick(newBar, Qt::Key_Return);
     const auto floor = surfaces()->elements.get_element(road().floorId);
     ASSERT_TRUE(QTest::qWaitFor([&] { return floor->label_hashes.size() == 1; }, 5000));
