@@ -27,9 +27,11 @@ void sketch_add_buttons(CutPlaneRegionPicker* tool, ToolPanel* hud, const std::f
     hud->addButton("button_negate_axis", tool, flip);
 }
 
+QString sketch_tr(const char* text) { return QCoreApplication::translate("Xol::CutPlaneRegionPicker", text); }
+
 // The buttons and hints of both sketch pickers; offsetLine is the first hint while offsetting.
-// Texts are translated in the tool's class context.
-void sketch_update_help(CutPlaneRegionPicker& tool, ToolPanel* hud, const char* context, const QString& offsetLine)
+// The shared texts are translated in one context of their own.
+void sketch_update_help(CutPlaneRegionPicker& tool, ToolPanel* hud, const QString& offsetLine)
 {
     if (!hud) return;
     const int state = tool.state();
@@ -38,12 +40,12 @@ void sketch_update_help(CutPlaneRegionPicker& tool, ToolPanel* hud, const char* 
     hud->setButtonVisible("button_accept", state == 2);
     hud->removeHints();
     if (state == 0) {
-        hud->addHint({QCoreApplication::translate(context, "Select a base plane")});
+        hud->addHint({sketch_tr(QT_TRANSLATE_NOOP("Xol::CutPlaneRegionPicker", "Select a base plane"))});
     } else if (state == 2) {
         hud->addHint({offsetLine});
-        hud->addHint({QCoreApplication::translate(context, "Drag plane directly to a picked point"), 2});
+        hud->addHint({sketch_tr(QT_TRANSLATE_NOOP("Xol::CutPlaneRegionPicker", "Drag plane directly to a picked point")), 2});
         if (tool.buttonDown()) tool.lengthInput().setValue(tool.currentOffset());
-        hud->addHint({tool.lengthInput().displayText(), 0, QCoreApplication::translate(context, "Plane offset"), 1, 42});
+        hud->addHint({tool.lengthInput().displayText(), 0, sketch_tr(QT_TRANSLATE_NOOP("Xol::CutPlaneRegionPicker", "Plane offset")), 1, 42});
     }
 }
 
@@ -89,7 +91,7 @@ void CutPlanePickerMeshIntersection::slotFlipOrientation()
 
 void CutPlanePickerMeshIntersection::updateHelpText()
 {
-    sketch_update_help(*this, mp_hud, "CutPlanePickerMeshIntersection",
+    sketch_update_help(*this, mp_hud,
                        tr("Offset the plane by dragging it or enter an offset value"));
 }
 
@@ -154,7 +156,7 @@ void CutPlanePickerPointProjection::slotFlipOrientation()
 void CutPlanePickerPointProjection::updateHelpText()
 {
     const QString which = m_offsets.size() == 1 ? tr("second") : tr("first");
-    sketch_update_help(*this, mp_hud, "CutPlanePickerPointProjection",
+    sketch_update_help(*this, mp_hud,
                        tr("Offset the %1 plane by dragging it or enter an offset value").arg(which));
 }
 

@@ -210,7 +210,8 @@ void addRegistrationProjectTasks(const QString& path, const QJsonObject& cleanup
     const QString projectFile = folder + "/ScanProject.json";
     if (!list.scanProject->load_project(projectFile.toUtf8().toStdString())) {
         LOG_ERROR("Unable to read: {}", projectFile.toStdString());
-        list.problems.append(importFileProblem(path, QStringLiteral("Unable to read: ") + QDir::toNativeSeparators(projectFile)));
+        list.problems.append(importFileProblem(path, QCoreApplication::translate("PointCloudImport", "Unable to read: %1")
+                                                          .arg(QDir::toNativeSeparators(projectFile))));
         return;
     }
     const bool hasSelections = cleanup.contains("selections");

@@ -255,6 +255,9 @@ bool convertImportedScan(std::int64_t t)
             for (auto& c : *points.rgb8()) c = Vec3uc(255, 255, 255);
         }
     }
+    // The store keeps 8-bit intensities only: the readers' float intensities (PTX, XYZ, E57)
+    // would otherwise reach it as the default 255.
+    if (points.ensure_intensities8()) points.remove_property(points.intensities32_handle());
     if (points.has_sphericals()) {
         if (!points.points() && !points.points_d() && !points.compute_cartesian_from_sphericals()) {
             LOG_ERROR("Failed to compute cartesian coordinates");

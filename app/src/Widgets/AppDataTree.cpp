@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
@@ -44,12 +45,21 @@ QIcon row_icon(const QString& path, const QColor& disabledText)
 
 // The item widget of a row button: a container whose horizontal layout centres the button
 // with a margin of 2 on every side.
-QWidget* button_cell(QWidget* button)
+// The cell widget of a row button: the button centred in its column, or, in a column that
+// shows the row's text too (a category's add button beside its title), right after the text,
+// so that it never covers part of it.
+QWidget* button_cell(QWidget* button, const QTreeWidgetItem* item = nullptr, int column = 0)
 {
     auto* container = new QWidget();
     auto* layout = new QHBoxLayout(container);
-    layout->setAlignment(Qt::AlignCenter);
-    layout->setContentsMargins(2, 2, 2, 2);
+    const QString text = item ? item->text(column) : QString();
+    if (text.isEmpty()) {
+        layout->setAlignment(Qt::AlignCenter);
+        layout->setContentsMargins(2, 2, 2, 2);
+    } else {
+        layout->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        layout->setContentsMargins(QFontMetrics(item->font(column)).horizontalAdvance(text) + 10, 2, 2, 2);
+    }
     layout->addWidget(button);
     return container;
 }
@@ -132,7 +142,7 @@ void AppDataTreeItemBase::place_held_widgets(QTreeWidget* tree)
         QWidget* held = mp_held[column];
         if (!held) continue;
         mp_held[column] = nullptr;
-        tree->setItemWidget(this, column, button_cell(held));
+        tree->setItemWidget(this, column, button_cell(held, this, column));
     }
 }
 
@@ -193,7 +203,7 @@ void AppDataTreeItemBase::place_button(QTreeWidget* tree, int column, QIdPushBut
         own->m_pending_widgets.push_back({this, column, button});
     } else {
         drop_held_widget(column);
-        tree->setItemWidget(this, column, button_cell(button));
+        tree->setItemWidget(this, column, button_cell(button, this, column));
     }
 }
 
@@ -617,7 +627,7 @@ void AppDataTree::end_batch()
             p.row->mp_held[p.column] = p.button;
         } else {
             p.row->drop_held_widget(p.column);
-            setItemWidget(p.row, p.column, button_cell(p.button));
+            setItemWidget(p.row, p.column, button_cell(p.button, p.row, p.column));
         }
     }
     if (viewportHidden) viewport()->show();

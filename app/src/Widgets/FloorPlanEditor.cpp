@@ -270,7 +270,8 @@ void FloorPlanEditor::setInteractionMode(int mode)
     } else if (plan && mode == Visualization) {
         for (int i = 0; i < int(plan->m_planSettings.m_flags.size()); ++i) {
             const FloorPlanSettings::DisplayFlag& flag = plan->m_planSettings.m_flags[std::size_t(i)];
-            list->add_item({QString::fromStdString(flag.key), QString::number(i)},
+            // Shown in the current language; the key stays the untranslated text.
+            list->add_item({QCoreApplication::translate("FloorPlan", flag.key.c_str()), QString::number(i)},
                            plan->m_planSettings.flag(flag) ? Qt::Checked : Qt::Unchecked);
         }
         list->set_title(QCoreApplication::translate("FloorPlan", "Visualization"));

@@ -3,12 +3,16 @@
 #include "Data/IconPixmaps.h"
 #include "Utils/ColorPalette.h"
 
+#include <QCoreApplication>
 #include <QEnterEvent>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace Xol {
 
@@ -159,7 +163,7 @@ void HudTextWidget::reset()
 
 HudMultiSelectWidget::HudMultiSelectWidget(CustomizableHud* parent) : HudElementWidget(parent)
 {
-    set_title("Labels");
+    set_title(QCoreApplication::translate("HudMultiSelectWidget", "Labels"));
     setStyleSheet(hud_multi_select_style_sheet(HudStyleColors::fromPalette()));
     setMinimumWidth(300);
     setMaximumWidth(300);
@@ -170,12 +174,37 @@ HudMultiSelectWidget::HudMultiSelectWidget(CustomizableHud* parent) : HudElement
 
 namespace {
 
+// Keeps a panel 300 pixels wide, or as wide as its content needs to show every text whole
+// (the longer texts of some languages).
+class HudPanelWidthFollower : public QObject
+{
+public:
+    explicit HudPanelWidthFollower(QWidget* panel) : QObject(panel) { fit(panel); }
+
+    static void fit(QWidget* panel)
+    {
+        const int need = panel->layout() ? panel->layout()->minimumSize().width() : 0;
+        const int width = std::max(300, need);
+        if (panel->minimumWidth() == width && panel->maximumWidth() == width) return;
+        panel->setMinimumWidth(width);
+        panel->setMaximumWidth(width);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show ||
+            event->type() == QEvent::LanguageChange)
+            if (auto* panel = qobject_cast<QWidget*>(watched)) fit(panel);
+        return false;
+    }
+};
+
 template <class Panel>
 void hud_setup_panel(Panel* panel, QObject* parent)
 {
     panel->setStyleSheet(hud_panel_style_sheet(HudStyleColors::fromPalette()));
-    panel->setMinimumWidth(300);
-    panel->setMaximumWidth(300);
+    panel->installEventFilter(new HudPanelWidthFollower(panel));
     hud_connect_element(panel, parent);
 }
 

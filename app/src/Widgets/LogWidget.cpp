@@ -258,7 +258,7 @@ void LogWidget::slotUpdateLog()
     ++m_rebuilds;
     QString html = log_html_head();
     if (mp_cb_sessions->currentIndex() <= 0) {
-        html += QStringLiteral("Current session<br><br>");
+        html += tr("Current session").toHtmlEscaped() + QStringLiteral("<br><br>");
         const std::vector<LogRecord> records = Log::instance().records();
         for (const LogRecord& record : records) html += log_record_html(record, m_compact);
         m_shownRecords = records.size();
@@ -267,8 +267,7 @@ void LogWidget::slotUpdateLog()
         LOG_DEBUG_STREAM("Load log file: " << path.toStdString() << std::endl);
         QFile file(path);
         if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            html += QStringLiteral("Session ") + mp_cb_sessions->currentText().toHtmlEscaped() +
-                    QStringLiteral("<br><br>");
+            html += tr("Session %1").arg(mp_cb_sessions->currentText()).toHtmlEscaped() + QStringLiteral("<br><br>");
             QTextStream in(&file);
             QString line;
             while (in.readLineInto(&line)) html += log_file_line_html(line);

@@ -2,7 +2,10 @@
 
 #include "Data/IconPixmaps.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace Xol {
 
@@ -52,13 +55,42 @@ void QIdPushButtonImage::set_text(const QString& text)
 
 QSize QIdPushButtonImage::sizeHint() const { return m_pixmap.size(); }
 
+namespace {
+
+constexpr int kCaptionFlags = Qt::AlignCenter | Qt::TextWordWrap;
+
+bool caption_fits(const QFont& font, const QRect& room, const QString& caption)
+{
+    const QRect need = QFontMetrics(font).boundingRect(room, kCaptionFlags, caption);
+    return need.width() <= room.width() && need.height() <= room.height();
+}
+
+}  // namespace
+
+QRect QIdPushButtonImage::captionRect() const
+{
+    const int top = int(m_pixmap.height() / m_pixmap.devicePixelRatio()) - 4;
+    return QRect(0, top, width(), height() - (top + 4));
+}
+
+QFont QIdPushButtonImage::captionFont() const
+{
+    QFont f = font();
+    const QRect room = captionRect();
+    if (f.pointSizeF() <= 0) return f;  // a pixel-sized font is left as it is
+    while (!caption_fits(f, room, m_caption) && f.pointSizeF() > 6.0) f.setPointSizeF(std::max(6.0, f.pointSizeF() - 0.5));
+    return f;
+}
+
+bool QIdPushButtonImage::captionFits() const { return caption_fits(captionFont(), captionRect(), m_caption); }
+
 void QIdPushButtonImage::paintEvent(QPaintEvent* event)
 {
     QPushButton::paintEvent(event);
     QPainter painter(this);
     painter.drawPixmap(0, 0, isEnabled() ? m_pixmap : m_pixmapDisabled);
-    const int top = int(m_pixmap.height() / m_pixmap.devicePixelRatio()) - 4;
-    painter.drawText(QRect(0, top, width(), height() - (top + 4)), Qt::AlignCenter | Qt::TextWordWrap, m_caption);
+    painter.setFont(captionFont());
+    painter.drawText(captionRect(), kCaptionFlags, m_caption);
 }
 
 }  // namespace Xol

@@ -65,6 +65,12 @@ public:
     // The caption drawn centred under the pixmap's lower edge (less 4 pixels), wrapped at word
     // boundaries where the button is too narrow for one line; repaints.
     void set_text(const QString& text);
+    // Where the caption goes, and the font that shows it whole there: the button's font, made
+    // smaller (down to 6 points) while a word is wider than the button or the lines are taller
+    // than the room. captionFits() tells whether even the smallest font leaves it whole.
+    QRect captionRect() const;
+    QFont captionFont() const;
+    bool captionFits() const;
 
     const QPixmap& pixmap() const { return m_pixmap; }
     const QPixmap& disabledPixmap() const { return m_pixmapDisabled; }

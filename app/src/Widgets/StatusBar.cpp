@@ -1,6 +1,7 @@
 #include "Widgets/StatusBar.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -42,30 +43,9 @@ std::size_t take_id()
 
 QString tr_status(const char* text) { return QCoreApplication::translate("Xol::StatusBar", text); }
 
-// The text of a key hint: when the bar is short of room it gives way first, shown up to an
-// ellipsis (the whole text in its tool tip), so that messages stay whole.
-class StatusHintLabel : public QLabel
-{
-public:
-    StatusHintLabel(const QString& text, QWidget* parent) : QLabel(text, parent) { setToolTip(text); }
-
-    QSize minimumSizeHint() const override
-    {
-        QSize size = QLabel::minimumSizeHint();
-        size.setWidth(std::min(size.width(), fontMetrics().horizontalAdvance(QStringLiteral("\u2026")) +
-                                                 contentsMargins().left() + contentsMargins().right()));
-        return size;
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const QRect room = contentsRect();
-        painter.setPen(palette().color(foregroundRole()));
-        painter.drawText(room, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
-    }
-};
+// Room between the status bar's widgets and for its size grip, in pixels.
+constexpr int kStatusSpacing = 8;
+constexpr int kStatusGrip = 24;
 
 }  // namespace
 
@@ -107,11 +87,12 @@ QLabel* StatusBar::Info::key_label(QWidget* parent) const
 QLabel* StatusBar::Info::text_label(QWidget* parent) const
 {
     const bool keyHint = !key_text.isEmpty() || modifier != 0 || mouse_button != 0;
-    QLabel* l = keyHint ? new StatusHintLabel(text, parent) : new QLabel(text, parent);
+    auto* l = new QLabel(text, parent);
     l->setAlignment(Qt::AlignVCenter);
-    if (minimum_width != -1) l->setMinimumWidth(minimum_width);
-    // A message (a measured area, say) keeps the room its whole text needs.
-    else if (!keyHint) l->setMinimumWidth(l->sizeHint().width());
+    if (keyHint) l->setToolTip(text);
+    // Every text keeps the room it needs whole: where the bar is short of room, whole key hints
+    // give way (StatusBar::fit_hints), never parts of texts.
+    l->setMinimumWidth(minimum_width != -1 ? minimum_width : l->sizeHint().width());
     return l;
 }
 
@@ -124,7 +105,52 @@ void StatusBar::release_info_id(std::size_t id)
 
 StatusBar::StatusBar(QStatusBar* statusBar) : mp_statusBar(statusBar)
 {
-    if (mp_statusBar) mp_statusBar->setContentsMargins(6, 0, 6, 6);
+    if (mp_statusBar) {
+        mp_statusBar->setContentsMargins(6, 0, 6, 6);
+        mp_statusBar->installEventFilter(this);
+    }
+}
+
+bool StatusBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == mp_statusBar && event->type() == QEvent::Resize) fit_hints();
+    return QObject::eventFilter(watched, event);
+}
+
+void StatusBar::fit_hints()
+{
+    if (!mp_statusBar) return;
+    const auto need = [](const std::vector<QWidget*>& group) {
+        int width = 0;
+        for (const QWidget* w : group) width += std::max(w->minimumWidth(), w->sizeHint().width()) + kStatusSpacing;
+        return width;
+    };
+    const QMargins margins = mp_statusBar->contentsMargins();
+    int used = margins.left() + margins.right() + kStatusGrip;
+    // What stays shown whatever the room: the permanent hints, messages and the window's own
+    // widgets in the status area.
+    for (QWidget* w : mp_statusBar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!w->isWidgetType() || w->isWindow()) continue;
+        const bool hint = std::any_of(m_hintGroups.begin(), m_hintGroups.end(), [w](const std::vector<QWidget*>& g) {
+            return std::find(g.begin(), g.end(), w) != g.end();
+        });
+        if (!hint && !w->isHidden()) used += std::max(w->minimumWidth(), w->sizeHint().width()) + kStatusSpacing;
+    }
+    // Key hints in their order while they fit whole; the rest go into the bar's tool tip.
+    QStringList hidden;
+    bool fits = true;
+    for (const std::vector<QWidget*>& group : m_hintGroups) {
+        const int width = need(group);
+        fits = fits && used + width <= mp_statusBar->width();
+        if (fits) used += width;
+        QStringList texts;
+        for (QWidget* w : group) {
+            w->setVisible(fits);
+            if (auto* label = qobject_cast<QLabel*>(w)) texts << label->text();
+        }
+        if (!fits) hidden << texts.join(QLatin1Char(' '));
+    }
+    mp_statusBar->setToolTip(hidden.join(QLatin1Char('\n')));
 }
 
 StatusBar::~StatusBar()
@@ -216,6 +242,7 @@ void StatusBar::rebuild()
         delete w;
     }
     m_widgets.clear();
+    m_hintGroups.clear();
 
     auto add = [this](QWidget* w, bool permanent) {
         if (!w) return;
@@ -233,9 +260,13 @@ void StatusBar::rebuild()
     add(new QFrame(mp_statusBar), false);
     std::size_t i = 0;
     for (bool first = true; i < m_infos.size() && m_infos[i].placement == 0; ++i, first = false) {
+        const std::size_t start = m_widgets.size();
         if (!first) add(separator(), false);
-        add(m_infos[i].key_label(mp_statusBar), false);
+        QLabel* key = m_infos[i].key_label(mp_statusBar);
+        add(key, false);
         add(m_infos[i].text_label(mp_statusBar), false);
+        // A key hint may give way to the others as a whole; a message always stays.
+        if (key) m_hintGroups.emplace_back(m_widgets.begin() + std::ptrdiff_t(start), m_widgets.end());
     }
     for (bool first = true; i < m_infos.size(); ++i, first = false) {
         if (!first) add(separator(), true);
@@ -244,6 +275,7 @@ void StatusBar::rebuild()
         add(m_infos[i].key_label(mp_statusBar), true);
         add(text, true);
     }
+    fit_hints();
 }
 
 }  // namespace Xol

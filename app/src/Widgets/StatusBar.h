@@ -61,14 +61,22 @@ public:
 public slots:
     void slotSelfRemoveInfo(size_t _uid);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void rebuild();
+    // Shows the left key hints, in order, while each fits whole beside what always stays; the
+    // others are hidden and listed in the bar's tool tip.
+    void fit_hints();
     void drop(std::vector<Info>::iterator it);
 
     QStatusBar* mp_statusBar;
     std::vector<Info> m_infos;
     // The widgets this bar added to the QStatusBar; a rebuild deletes only these.
     std::vector<QWidget*> m_widgets;
+    // The widgets of each left key hint (its separator, key and text), in order.
+    std::vector<std::vector<QWidget*>> m_hintGroups;
 };
 
 }  // namespace Xol

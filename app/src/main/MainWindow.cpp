@@ -379,8 +379,7 @@ bool MainWindow::load_project(const QString& path)
         warningBox()(this, tr("Error loading project"), tr("The project is corrupted or could not be loaded"));
         mp_progressOverlay->setMemoryIndicatorVisible(true);
         mp_progressOverlay->hideOverlay();
-        // The empty window offers the start page again.
-        mp_getStartedWidget->slotShow();
+        // The start page stays hidden: the empty window is left as the failed load cleared it.
         return false;
     }
     m_recentFiles.add_file(file);

@@ -251,9 +251,13 @@ public:
     bool showFloorPlanEditor(DataObject* entry);
     // The plan's bounds from the active cloud's undeleted points (nothing without a cloud).
     static void refreshFloorPlanBounds(FloorPlan& plan);
-    // The bounds, then the whole drawing (names, paper, layout, measurements, contours and
-    // stamps) with the project's user labels: what every export of the plan draws from.
+    // The bounds, then the whole drawing (names, scale bar and legend without the paper sheet,
+    // layout, measurements, contours and stamps) with the project's user labels: what every
+    // export of the plan draws from.
     static void refreshFloorPlanDrawing(FloorPlan& plan);
+    // The message of an export to `file` that failed: the file and the reason (its folder, the
+    // rights or the disk when they explain it, else the problems the writer logged).
+    static QString exportFailureText(const QString& file, const QStringList& logged);
     LogWidget* logWidget() const { return mp_logWidget; }
     SettingsConfigDialog* settingsDialog() const { return mp_settingsDialog; }
     // Per user label of the project, the selected objects carrying it and not carrying it, as

@@ -104,7 +104,8 @@ void MainWindow::refreshFloorPlanDrawing(FloorPlan& plan)
 {
     refreshFloorPlanBounds(plan);
     auto* labels = dynamic_cast<UserLabelObject*>(AppData::instance().data_objects.active_user_labels);
-    plan.updateMeasurementItems(labels ? &labels->labels : nullptr, true);
+    // Exports draw the plan without the paper sheet and its shadow.
+    plan.updateMeasurementItems(labels ? &labels->labels : nullptr, false);
 }
 
 bool MainWindow::showFloorPlanEditor(DataObject* entry)

@@ -19,9 +19,64 @@
 #include "Widgets/HudWidget.h"
 #include "Widgets/QGLViewerWidget.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
+
 #include <iostream>
+#include <mutex>
 
 namespace Xol {
+
+namespace {
+
+// The warnings and errors logged while alive, in order (the writers say there why they failed).
+class LoggedProblems
+{
+public:
+    LoggedProblems()
+        : m_id(Logging::add_callback(
+              [this](const Logging::Message& m) {
+                  std::lock_guard<std::mutex> lock(m_mutex);
+                  m_texts << QString::fromStdString(m.text).trimmed();
+              },
+              int(Logging::Level::Warning)))
+    {
+    }
+    ~LoggedProblems() { Logging::remove_callback(m_id); }
+    QStringList texts()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_texts;
+    }
+
+private:
+    std::mutex m_mutex;
+    QStringList m_texts;
+    int m_id;
+};
+
+}  // namespace
+
+QString MainWindow::exportFailureText(const QString& file, const QStringList& logged)
+{
+    const QFileInfo info(file);
+    const QString folder = info.absolutePath();
+    QString reason;
+    if (!QFileInfo(folder).isDir()) {
+        reason = tr("the folder %1 does not exist.").arg(QDir::toNativeSeparators(folder));
+    } else if (!QFileInfo(folder).isWritable() || (info.exists() && !info.isWritable())) {
+        reason = tr("there is no permission to write there.");
+    } else if (const QStorageInfo storage(folder); storage.isValid() && storage.bytesAvailable() < (qint64(64) << 20)) {
+        reason = tr("the disk is full.");
+    } else {
+        QStringList lines;
+        for (const QString& line : logged)
+            if (!line.isEmpty() && !lines.contains(line)) lines << line;
+        reason = lines.isEmpty() ? tr("the writer gave no reason.") : lines.join(QLatin1Char('\n'));
+    }
+    return tr("Could not save generated data to %1: %2").arg(QDir::toNativeSeparators(file), reason);
+}
 
 void MainWindow::slotDensityPointsThresholdChanged(int id)
 {
@@ -67,12 +122,13 @@ void MainWindow::slotSaveGenerated(int id)
         if (plan) refreshFloorPlanDrawing(*plan);
     }
 
+    LoggedProblems problems;
     const bool exported = object->export_to_file(options);
     // The editor showing the plan draws its own mode again.
     if (plan && floorPlanEditorRaised() && mp_floorPlanEditor->dataObject() == object)
         mp_floorPlanEditor->updateScene(false);
     if (!exported) {
-        showWarningBox(tr("Error"), tr("Could not save generated data."));
+        showWarningBox(tr("Error"), exportFailureText(file, problems.texts()));
         return;
     }
     LOG_INFO("Exported: {}", file.toStdString());

@@ -1,7 +1,6 @@
 // The main window's keys, the input block during camera flights, the side panel's width rule
 // and the file helpers of snapshots and polygon lists. F11 writes diagnostic files of the
-// modelled surfaces into the project's data folder, only when the environment variable
-// TESSAREL_DEBUG_EXPORT is set to 1 (a developer switch; users never get these files).
+// modelled surfaces into the "tmp" folder of the project's data folder.
 #include "main/MainWindow.h"
 
 #include "Widgets/LogWidget.h"
@@ -38,11 +37,6 @@
 namespace Xol {
 
 namespace {
-
-bool debugExportEnabled()
-{
-    return qEnvironmentVariableIntValue("TESSAREL_DEBUG_EXPORT") == 1;
-}
 
 // The active surface model as one region mesh, its single-boundary elements' polygons and the
 // mesh's triangles as polygon lists, under "<data folder>/tmp".
@@ -104,7 +98,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
         slotDeleteSelectedElements();
         break;
     case Qt::Key_F11:
-        if (debugExportEnabled()) writeSurfaceDebugFiles(AppData::instance());
+        writeSurfaceDebugFiles(AppData::instance());
         break;
     case Qt::Key_F12:
         LOG_INFO("Reload Shader.");

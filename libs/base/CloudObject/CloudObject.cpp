@@ -10,6 +10,7 @@
 #include "PointCloud/IO/GeomFile.h"
 #include "PointCloud/IO/PLYIO.h"
 #include "PointCloud/IO/PointDataIO.h"
+#include "PointCloud/IO/ReCap/ReCapScan.h"
 #include "PointCloud/IO/ReCap/ReCapScanWriter.h"
 #include "PointCloud/IO/XYZIO.h"
 #include "PointCloud/PointDataOOC.h"
@@ -232,8 +233,12 @@ FileTypeFilterList CloudObject::get_file_formats() const
         filter.suffixes = QStringList{QLatin1String(suffix)};
         return filter;
     };
-    return FileTypeFilterList{type(QT_TRANSLATE_NOOP("FileFormat", "E57 File"), "e57"), type(QT_TRANSLATE_NOOP("FileFormat", "Text file"), "pts"),
-                              type(QT_TRANSLATE_NOOP("FileFormat", "Polygon File Format"), "ply"), type(QT_TRANSLATE_NOOP("FileFormat", "Autodesk ReCap Project"), "rcp")};
+    FileTypeFilterList formats{type(QT_TRANSLATE_NOOP("FileFormat", "E57 File"), "e57"),
+                               type(QT_TRANSLATE_NOOP("FileFormat", "Text file"), "pts"),
+                               type(QT_TRANSLATE_NOOP("FileFormat", "Polygon File Format"), "ply")};
+    // Offered only when the program can write it.
+    if (recap_available()) formats.push_back(type(QT_TRANSLATE_NOOP("FileFormat", "Autodesk ReCap Project"), "rcp"));
+    return formats;
 }
 
 void CloudObject::show_export_dialog(std::shared_ptr<ExportDialog>& dialog, QWidget* parent,

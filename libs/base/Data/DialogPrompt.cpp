@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -23,6 +25,12 @@ bool dialog_prompt_has_widgets()
 }
 
 }  // namespace
+
+int dialog_title_width(const QWidget& dialog, const QString& title)
+{
+    // The title bar's icon and its three buttons take about 120 pixels.
+    return QFontMetrics(dialog.font()).horizontalAdvance(title) + 120;
+}
 
 void QtDialogPrompt::show_message(const MessageNotice& notice)
 {
@@ -45,13 +53,22 @@ std::optional<double> QtDialogPrompt::ask_number(const NumberQuestion& question)
         LOG_WARNING("No user interface to ask \"{}\"", question.title.toStdString());
         return std::nullopt;
     }
-    bool ok = false;
-    const double value = QInputDialog::getDouble(question.parent, question.title, question.label, question.value,
-                                                 question.minimum, question.maximum, question.decimals, &ok,
-                                                 Qt::WindowFlags(), question.step);
-    if (!ok)
+    QInputDialog dialog(question.parent);
+    dialog.setWindowTitle(question.title);
+    dialog.setLabelText(question.label);
+    dialog.setInputMode(QInputDialog::DoubleInput);
+    dialog.setDoubleRange(question.minimum, question.maximum);
+    dialog.setDoubleDecimals(question.decimals);
+    dialog.setDoubleValue(question.value);
+    dialog.setDoubleStep(question.step);
+    // A window manager cuts a title longer than its window: the dialog is wide enough for the
+    // whole title beside the title bar's icon and buttons. Its layout sets the dialog's size from
+    // the contents, so the label takes the width.
+    if (auto* label = dialog.findChild<QLabel*>())
+        label->setMinimumWidth(dialog_title_width(dialog, question.title) - 24);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return std::clamp(value, question.minimum, question.maximum);
+    return std::clamp(dialog.doubleValue(), question.minimum, question.maximum);
 }
 
 std::optional<QColor> QtDialogPrompt::ask_color(const ColorQuestion& question)

@@ -61,6 +61,9 @@ public:
 
 // The Qt dialogs (QMessageBox, QInputDialog, QColorDialog), modal. Without a running
 // QApplication nothing can be shown: a message is logged, questions are answered with nothing.
+// The least width of a dialog whose window title must be shown whole.
+int dialog_title_width(const QWidget& dialog, const QString& title);
+
 class QtDialogPrompt : public DialogPrompt
 {
 public:

@@ -1,6 +1,7 @@
 #include "Data/FileTypeFilter.h"
 #include "Utils/LogStream.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <iostream>
@@ -24,7 +25,7 @@ QString FileTypeFilterList::filter_string(bool with_all_types) const
         for (const FileTypeFilter& type : *this)
             for (const QString& s : type.suffixes)
                 all << QStringLiteral("*.") + s;
-        parts << QStringLiteral("All types (") + all.join(QLatin1Char(' ')) + QLatin1Char(')');
+        parts << QCoreApplication::translate("FileTypeFilter", "All types (%1)").arg(all.join(QLatin1Char(' ')));
     }
     for (const FileTypeFilter& type : *this)
         parts << type.filter();

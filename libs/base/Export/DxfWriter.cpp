@@ -2,6 +2,7 @@
 
 #include "Utils/LogStream.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace Xol {
@@ -81,8 +82,49 @@ void DxfWriter::begin(const QString& path, double minX, double minY, double minZ
     }
     s.group(0, "ENDSEC");
     if (version_ == 1) write_tables_and_blocks();
+    if (version_ == 0 && !layers_.empty()) write_layer_tables();
     s.group(0, "SECTION");
     s.group(2, "ENTITIES");
+}
+
+void DxfWriter::write_layer_tables() {
+    DxfStream& s = stream_;
+    std::vector<DxfLayer> layers{DxfLayer{QStringLiteral("0"), 7, QStringLiteral("CONTINUOUS")}};
+    for (const DxfLayer& layer : layers_)
+        if (std::none_of(layers.begin(), layers.end(), [&](const DxfLayer& l) { return l.name == layer.name; }))
+            layers.push_back(layer);
+    std::vector<QString> types;
+    for (const DxfLayer& layer : layers)
+        if (std::find(types.begin(), types.end(), layer.line_type) == types.end()) types.push_back(layer.line_type);
+
+    s.group(0, "SECTION");
+    s.group(2, "TABLES");
+    s.group(0, "TABLE");
+    s.group(2, "LTYPE");
+    s.group_int(70, static_cast<long long>(types.size()));
+    for (const QString& type : types) {
+        // Every line type is drawn solid: no dash pattern.
+        s.group(0, "LTYPE");
+        s.group(2, type);
+        s.group_int(70, 0);
+        s.group(3, type == QLatin1String("CONTINUOUS") ? "Solid line" : "");
+        s.group_int(72, 65);
+        s.group_int(73, 0);
+        s.group(40, 0.0);
+    }
+    s.group(0, "ENDTAB");
+    s.group(0, "TABLE");
+    s.group(2, "LAYER");
+    s.group_int(70, static_cast<long long>(layers.size()));
+    for (const DxfLayer& layer : layers) {
+        s.group(0, "LAYER");
+        s.group(2, layer.name);
+        s.group_int(70, 0);
+        s.group_int(62, layer.colour);
+        s.group(6, layer.line_type);
+    }
+    s.group(0, "ENDTAB");
+    s.group(0, "ENDSEC");
 }
 
 void DxfWriter::write_tables_and_blocks() {

@@ -46,6 +46,14 @@ struct DxfImage {
     double v_length = 0.0;
 };
 
+// A layer that a release-12 drawing declares in its LAYER table: name, ACI colour number and
+// line type (every layer's line type is declared in the LTYPE table).
+struct DxfLayer {
+    QString name;
+    int colour = 7;
+    QString line_type = QStringLiteral("CONTINUOUS");
+};
+
 class DxfWriter {
 public:
     explicit DxfWriter(int version);
@@ -58,6 +66,11 @@ public:
     // "mm", "in" or "ft"; an empty unit writes no $INSUNITS.
     void begin(const QString& path, double minX, double minY, double minZ, double maxX,
                double maxY, double maxZ, const QString& unit);
+
+    // Version 0: the layers that begin() declares in a TABLES section (LTYPE and LAYER, with
+    // layer "0" first), so that readers show each with its colour and line type. Without
+    // layers the drawing has no TABLES section. Layer names are written as the entities'.
+    void set_layers(std::vector<DxfLayer> layers) { layers_ = std::move(layers); }
 
     // Entities of version 0; false (and nothing written) on a version-1 writer.
     bool write_line(double x1, double y1, double z1, double x2, double y2, double z2,
@@ -104,6 +117,7 @@ private:
     };
 
     bool check_version(int wanted) const;
+    void write_layer_tables();
     void write_tables_and_blocks();
     void write_objects();
     bool end_file();
@@ -115,6 +129,7 @@ private:
     std::chrono::steady_clock::time_point stop_{};
     std::uint32_t handle_counter_ = 0x100;
     std::vector<ImageRecord> images_;
+    std::vector<DxfLayer> layers_;
     // Release 13: positions in the held text where the handle seed and the handle of the
     // CONTINUOUS line type go once the number of handles is known.
     std::size_t seed_position_ = 0;

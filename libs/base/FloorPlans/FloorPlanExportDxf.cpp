@@ -25,6 +25,8 @@
 #include <cmath>
 #include <iostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Xol {
 namespace {
@@ -226,6 +228,18 @@ bool export_floor_plan_dxf(const FloorPlan& plan, const ExportTransform& options
     hi *= scale;
 
     DxfWriter writer(0);
+    // Every layer the drawing can use, declared with its colour (ACI numbers).
+    static const std::pair<const char*, int> kLayers[] = {
+        {QT_TRANSLATE_NOOP("FloorPlan", "Walls"), 7},        {QT_TRANSLATE_NOOP("FloorPlan", "Stairs"), 4},
+        {QT_TRANSLATE_NOOP("FloorPlan", "Windows"), 5},      {QT_TRANSLATE_NOOP("FloorPlan", "Doors"), 1},
+        {"1m points", 30},                                   {"2m points", 40},
+        {"Ceiling points", 6},                               {"1m contour", 30},
+        {"2m contour", 40},                                  {"Ceiling contour", 6},
+        {QT_TRANSLATE_NOOP("FloorPlan", "Measurements"), 2}, {QT_TRANSLATE_NOOP("FloorPlan", "Area stamps"), 3}};
+    std::vector<DxfLayer> layers;
+    for (const auto& [name, colour] : kLayers)
+        layers.push_back(DxfLayer{dxf_layer(name), colour, QStringLiteral("CONTINUOUS")});
+    writer.set_layers(std::move(layers));
     writer.begin(options.file_name, lo[0], lo[1], 0.0, hi[0], hi[1], 0.0, QString::fromStdString(unit));
     FloorPlanDxfDrawing out(writer, translation, scale);
 

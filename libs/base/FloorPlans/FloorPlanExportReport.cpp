@@ -154,7 +154,7 @@ bool export_floor_plan_xlsx(const FloorPlan& plan, const QString& path)
             if (row.weight >= 1)
                 cell(2);
             cell(3);
-            book.write_formula(4, r, QStringLiteral("=B%1+C%1").arg(r), number);
+            book.write_formula(4, r, QStringLiteral("=B%1+C%1").arg(r), book.value(2, r) + book.value(3, r), number);
             written[4] = true;
             if (row.kind == ReportRowKind::Room)
                 for (int c = 5; c <= kReportColumns; ++c)
@@ -179,7 +179,7 @@ bool export_floor_plan_xlsx(const FloorPlan& plan, const QString& path)
         book.write_formula(c, totalsRow,
                           QStringLiteral("=SUM(") + column + QStringLiteral("2:") + column +
                               QString::number(totalsRow - 1) + QLatin1Char(')'),
-                          boldNumber);
+                          book.column_sum(c, 2, totalsRow - 1), boldNumber);
     }
     QString error;
     if (!book.close(&error)) {

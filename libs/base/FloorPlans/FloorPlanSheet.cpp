@@ -162,6 +162,21 @@ void FloorPlan::update_paper(bool withPaper)
         }
         o += 1.5 * L;
     }
+
+    // Without the sheet the scene is the drawing's own extent: it holds the scale bar, the
+    // scale text and the legend too (they lie 2 m below the box, outside 1.75 times a
+    // shallow box), with a margin of one label size.
+    if (!withPaper) {
+        QRectF rect = m_scene.sceneRect();
+        const qreal margin = T.svg_length(float(L));
+        const auto hold = [&](const QGraphicsItem* item) {
+            rect |= item->sceneBoundingRect().adjusted(-margin, -margin, margin, margin);
+        };
+        std::for_each(m_paperItems.m_textItems.begin(), m_paperItems.m_textItems.end(), hold);
+        std::for_each(m_paperItems.m_shapeItems.begin(), m_paperItems.m_shapeItems.end(), hold);
+        std::for_each(m_paperItems.m_lineItems.begin(), m_paperItems.m_lineItems.end(), hold);
+        m_scene.setSceneRect(rect);
+    }
 }
 
 void FloorPlan::update_text_stamps()

@@ -168,7 +168,7 @@ bool write_area_report_xlsx(const AreaReport& report, const QString& path, QStri
                 book.write_formula(c, total_row,
                                    QStringLiteral("SUM(%1:%2)").arg(XlsxWorkbook::cell_name(c, 2),
                                                                      XlsxWorkbook::cell_name(c, n + 1)),
-                                   total);
+                                   book.column_sum(c, 2, n + 1), total);
             else
                 book.write_number(c, total_row, 0.0, total);
         }

@@ -143,7 +143,8 @@ bool write_floor_report_xlsx(const std::vector<FloorReport>& floors, const std::
     std::map<int, int> sheet_column;
     for (size_t k = 0; k < visible.size(); ++k)
         sheet_column[visible[k]] = int(k) + 2;
-    const bool total_formula = sheet_column.count(1) && sheet_column.count(2);
+    // A shown total area is the sum of the shown living and usable areas.
+    const bool total_formula = sheet_column.count(1) && sheet_column.count(2) && sheet_column.count(3);
 
     XlsxStyle number;
     number.number = true;
@@ -157,30 +158,31 @@ bool write_floor_report_xlsx(const std::vector<FloorReport>& floors, const std::
         const int n = int(floor.rooms.size());
         floor_rows.push_back(h);
         book.write_string(1, h, QString::fromStdString(floor.name), bold);
+        // The rooms first: each formula is stored with its value, computed from the cells it adds.
+        for (int r = 0; r < n; ++r) {
+            const RoomReportRow& room = floor.rooms[size_t(r)];
+            const int row = h + 1 + r;
+            book.write_string(1, row, QString::fromStdString(room.name));
+            for (int column : visible)
+                if (!(column == 3 && total_formula))
+                    if (const auto v = room.value(column))
+                        book.write_number(sheet_column[column], row, *v, number);
+            if (total_formula) {
+                const int living = sheet_column[1], usable = sheet_column[2];
+                book.write_formula(sheet_column[3], row,
+                                   QStringLiteral("SUM(%1+%2)").arg(XlsxWorkbook::cell_name(living, row),
+                                                                     XlsxWorkbook::cell_name(usable, row)),
+                                   book.value(living, row) + book.value(usable, row), number);
+            }
+        }
         for (int c = 2; c <= last; ++c) {
             if (n > 0)
                 book.write_formula(c, h,
                                    QStringLiteral("SUM(%1:%2)").arg(XlsxWorkbook::cell_name(c, h + 1),
                                                                      XlsxWorkbook::cell_name(c, h + n)),
-                                   bold_number);
+                                   book.column_sum(c, h + 1, h + n), bold_number);
             else
                 book.write_number(c, h, 0.0, bold_number);
-        }
-        for (int r = 0; r < n; ++r) {
-            const RoomReportRow& room = floor.rooms[size_t(r)];
-            const int row = h + 1 + r;
-            book.write_string(1, row, QString::fromStdString(room.name));
-            for (int column : visible) {
-                const int c = sheet_column[column];
-                if (column == 3 && total_formula) {
-                    book.write_formula(c, row,
-                                       QStringLiteral("SUM(%1+%2)").arg(XlsxWorkbook::cell_name(sheet_column[1], row),
-                                                                         XlsxWorkbook::cell_name(sheet_column[2], row)),
-                                       number);
-                } else if (const auto v = room.value(column)) {
-                    book.write_number(c, row, *v, number);
-                }
-            }
         }
         h += n + 2;
     }
@@ -194,9 +196,12 @@ bool write_floor_report_xlsx(const std::vector<FloorReport>& floors, const std::
             continue;
         }
         QStringList cells;
-        for (int row : floor_rows)
+        double sum = 0.0;
+        for (int row : floor_rows) {
             cells << XlsxWorkbook::cell_name(c, row);
-        book.write_formula(c, h, QStringLiteral("SUM(") + cells.join(QLatin1Char('+')) + QLatin1Char(')'), total);
+            sum += book.value(c, row);
+        }
+        book.write_formula(c, h, QStringLiteral("SUM(") + cells.join(QLatin1Char('+')) + QLatin1Char(')'), sum, total);
     }
     return book.close(error);
 }

@@ -55,16 +55,34 @@ void XlsxWorkbook::write_string(int column, int row, const QString& text, const 
 
 void XlsxWorkbook::write_number(int column, int row, double value, const XlsxStyle& style)
 {
-    if (m_sheet)
-        worksheet_write_number(m_sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), value, format(style));
+    if (!m_sheet)
+        return;
+    m_values[{column, row}] = value;
+    worksheet_write_number(m_sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), value, format(style));
 }
 
-void XlsxWorkbook::write_formula(int column, int row, const QString& formula, const XlsxStyle& style)
+void XlsxWorkbook::write_formula(int column, int row, const QString& formula, double value, const XlsxStyle& style)
 {
     if (!m_sheet)
         return;
+    m_values[{column, row}] = value;
     const QByteArray utf8 = formula.toUtf8();
-    worksheet_write_formula(m_sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), utf8.constData(), format(style));
+    worksheet_write_formula_num(m_sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), utf8.constData(), format(style),
+                                value);
+}
+
+double XlsxWorkbook::value(int column, int row) const
+{
+    const auto found = m_values.find({column, row});
+    return found == m_values.end() ? 0.0 : found->second;
+}
+
+double XlsxWorkbook::column_sum(int column, int first_row, int last_row) const
+{
+    double sum = 0.0;
+    for (int row = first_row; row <= last_row; ++row)
+        sum += value(column, row);
+    return sum;
 }
 
 void XlsxWorkbook::write_style(int column, int row, const XlsxStyle& style)
@@ -84,6 +102,7 @@ bool XlsxWorkbook::close(QString* error)
     m_workbook = nullptr;
     m_sheet = nullptr;
     m_formats.clear();
+    m_values.clear();
     if (result != LXW_NO_ERROR) {
         if (error)
             *error = QString::fromUtf8(lxw_strerror(result));

@@ -1,7 +1,8 @@
 #pragma once
 // A small xlsx writer over libxlsxwriter: one workbook with its single worksheet "Sheet1",
 // cells addressed by column and row number (both from 1), strings, numbers, formulas (given
-// with or without the leading "="; stored without it) and a handful of cell styles.
+// with or without the leading "="; stored without it, with their value) and a handful of cell
+// styles.
 // Nothing is written before close(), which tells whether the file was made.
 
 #include <QString>
@@ -9,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <utility>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -41,7 +43,13 @@ public:
 
     void write_string(int column, int row, const QString& text, const XlsxStyle& style = {});
     void write_number(int column, int row, double value, const XlsxStyle& style = {});
-    void write_formula(int column, int row, const QString& formula, const XlsxStyle& style = {});
+    // A formula stored with the value it computes: readers that do not calculate (scripts,
+    // previews) read that value instead of 0.
+    void write_formula(int column, int row, const QString& formula, double value, const XlsxStyle& style = {});
+    // The number a cell was given (by write_number or as a formula's value); 0 for any other cell.
+    double value(int column, int row) const;
+    // The sum of value() over rows first..last of a column.
+    double column_sum(int column, int first_row, int last_row) const;
     // Gives a cell its style without a value (a styled blank cell).
     void write_style(int column, int row, const XlsxStyle& style);
 
@@ -59,6 +67,7 @@ private:
     lxw_workbook* m_workbook = nullptr;
     lxw_worksheet* m_sheet = nullptr;
     std::map<XlsxStyle, lxw_format*> m_formats;
+    std::map<std::pair<int, int>, double> m_values;  // (column, row) -> number
 };
 
 }  // namespace Xol

@@ -3,11 +3,13 @@
 // extracted, the project saved and reloaded; failures injected into single cells.
 #include "CloudObject/CloudObject.h"
 #include "CloudObject/DrawableSplatData.h"
+#include "CloudObject/PointCloudExport.h"
 #include "Data/AppData.h"
 #include "Geometry/Polygon2D.h"
 #include "Image/ProgressBase.h"
 #include "Interaction/SelectionBase.h"
 #include "PointCloud/GridFilter.h"
+#include "PointCloud/IO/E57Reader.h"
 #include "PointCloud/IO/E57Writer.h"
 #include "PointCloud/InfSparseGrid.h"
 #include "PointCloud/PointData.h"
@@ -32,6 +34,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -42,6 +45,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -472,6 +476,273 @@ TEST_F(StageTwoImport, SyntheticRoomGivesOneRegionPerWallAndTheSavedProjectReloa
     ASSERT_NE(again->region_graph(), nullptr);
     EXPECT_EQ(again->region_graph()->nodes.size(), 6u);
     EXPECT_DOUBLE_EQ(reloaded->sampling_size, 0.02);
+}
+
+// --- intensities from the scan file to the exports ------------------------------------------
+
+// The synthetic floor of the intensity tests: z = -1 below a scanner at the origin, x in
+// [-0.6, 0.6], y in [-0.5, 0.5], 1 cm apart. Intensities run 0.30..0.90 along x; colours
+// (when written) run along x and y, so that a mixed-up channel shows.
+constexpr double kRampX0 = -0.6, kRampX1 = 0.6, kRampY0 = -0.5, kRampY1 = 0.5, kRampStep = 0.01;
+double rampIntensity(const Vec3f& p) { return 0.3 + 0.6 * (double(p[0]) - kRampX0) / (kRampX1 - kRampX0); }
+Vec3uc rampColour(const Vec3f& p)
+{
+    const double u = (double(p[0]) - kRampX0) / (kRampX1 - kRampX0), v = (double(p[1]) - kRampY0) / (kRampY1 - kRampY0);
+    return Vec3uc((unsigned char)std::lround(40 + 200 * u), (unsigned char)std::lround(220 - 180 * v), 90);
+}
+
+// A one-scan PTX grid of the floor (columns along y, rows along x); with colours the lines
+// carry "x y z i r g b".
+bool writeRampPtx(const QString& path, bool colours)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
+    const int nx = int(std::lround((kRampX1 - kRampX0) / kRampStep)) + 1;
+    const int ny = int(std::lround((kRampY1 - kRampY0) / kRampStep)) + 1;
+    QTextStream out(&f);
+    out << ny << "\n" << nx << "\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1\n";
+    out.setRealNumberNotation(QTextStream::FixedNotation);
+    out.setRealNumberPrecision(6);
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j) {
+            const Vec3f p(float(kRampX0 + i * kRampStep), float(kRampY0 + j * kRampStep), -1.0f);
+            out << p[0] << ' ' << p[1] << ' ' << p[2] << ' ' << rampIntensity(p);
+            if (colours) {
+                const Vec3uc c = rampColour(p);
+                out << ' ' << int(c[0]) << ' ' << int(c[1]) << ' ' << int(c[2]);
+            }
+            out << '\n';
+        }
+    return out.status() == QTextStream::Ok;
+}
+
+// The same floor as an E57 scan with float intensities and 8-bit colours.
+bool writeRampE57(const QString& path)
+{
+    PointData cloud = stageTwoFloor(kRampX0, kRampX1 + kRampStep / 2, kRampY0, kRampY1 + kRampStep / 2, kRampStep);
+    int handle = -1;
+    cloud.add_property<float>(handle, "Intensities32");
+    cloud.request_colors();
+    for (size_t i = 0; i < cloud.size(); ++i) {
+        Vec3f& p = (*cloud.points())[i];
+        p[2] = -1.0f;
+        (*cloud.intensities32())[i] = float(rampIntensity(p));
+        (*cloud.rgb8())[i] = rampColour(p);
+    }
+    return writeStageTwoE57(cloud, path);
+}
+
+// Reads back what the cloud exports wrote: positions, intensities (0..1) and colours.
+struct ExportedPoints
+{
+    std::vector<Vec3f> points;
+    std::vector<float> intensities;
+    std::vector<Vec3uc> colours;
+};
+
+bool readPts(const QString& path, ExportedPoints& out)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+    const qint64 n = QString::fromLatin1(f.readLine()).trimmed().toLongLong();
+    while (!f.atEnd()) {
+        const QStringList v = QString::fromLatin1(f.readLine()).simplified().split(' ');
+        if (v.size() != 7) return false;
+        out.points.emplace_back(v[0].toFloat(), v[1].toFloat(), v[2].toFloat());
+        out.intensities.push_back(v[3].toFloat());
+        out.colours.emplace_back(v[4].toInt(), v[5].toInt(), v[6].toInt());
+    }
+    return qint64(out.points.size()) == n;
+}
+
+bool readE57(const QString& path, ExportedPoints& out)
+{
+    E57Reader reader;
+    PointData back;
+    QuietStdout quiet;
+    if (!reader.open(path.toStdString()) || !reader.get_range_data(0, &back)) return false;
+    if (!back.points() || !back.has_intensities() || !back.rgb8()) return false;
+    for (size_t i = 0; i < back.size(); ++i) {
+        out.points.push_back((*back.points())[i]);
+        out.intensities.push_back(back.intensity(i));
+        out.colours.push_back((*back.rgb8())[i]);
+    }
+    return true;
+}
+
+// A binary little-endian PLY with float x y z, optional float normals, uchar colours and a
+// float "intensity", read with its own header parse.
+bool readPly(const QString& path, ExportedPoints& out)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    qint64 n = -1;
+    QStringList properties;
+    for (;;) {
+        const QString line = QString::fromLatin1(f.readLine()).trimmed();
+        if (line.isEmpty() && f.atEnd()) return false;
+        if (line == "end_header") break;
+        const QStringList w = line.split(' ');
+        if (w.value(0) == "element" && w.value(1) == "vertex") n = w.value(2).toLongLong();
+        if (w.value(0) == "property") properties << w.value(1) + " " + w.value(2);
+    }
+    const QByteArray body = f.readAll();
+    qint64 stride = 0;
+    for (const QString& p : properties) stride += p.startsWith("float") ? 4 : p.startsWith("uchar") ? 1 : 1000000;
+    if (n < 0 || stride == 0 || body.size() != n * stride || !properties.contains("float intensity")) return false;
+    for (qint64 i = 0; i < n; ++i) {
+        const char* b = body.constData() + i * stride;
+        float xyz[3] = {0, 0, 0}, intensity = -1;
+        Vec3uc colour(0, 0, 0);
+        for (const QString& p : properties) {
+            const QString name = p.section(' ', 1);
+            if (p.startsWith("float")) {
+                float v;
+                std::memcpy(&v, b, 4);
+                b += 4;
+                if (name == "x") xyz[0] = v;
+                if (name == "y") xyz[1] = v;
+                if (name == "z") xyz[2] = v;
+                if (name == "intensity") intensity = v;
+            } else {
+                const auto v = static_cast<unsigned char>(*b++);
+                if (name == "red") colour[0] = v;
+                if (name == "green") colour[1] = v;
+                if (name == "blue") colour[2] = v;
+            }
+        }
+        out.points.emplace_back(xyz[0], xyz[1], xyz[2]);
+        out.intensities.push_back(intensity);
+        out.colours.push_back(colour);
+    }
+    return true;
+}
+
+// Every readers' intensities reach the import store (8 bits, within one step of the file's
+// value), survive stage 2 (its neighbourhood smoothing moves a linear ramp by a few steps at
+// most) and every cloud export; colours likewise.
+TEST_F(StageTwoImport, ScanIntensitiesReachTheStoreTheProjectCloudAndEveryCloudExport)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        bool (*write)(const QString&);
+        bool colours;  // the file's own colours; without them the cloud is graded from the intensities
+    };
+    const Case cases[] = {
+        {"ptx without colours", "floor.ptx", [](const QString& p) { return writeRampPtx(p, false); }, false},
+        {"ptx with colours", "floor_rgb.ptx", [](const QString& p) { return writeRampPtx(p, true); }, true},
+        {"e57 with colours", "floor.e57", writeRampE57, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(Testing::startImportProject(projectFile));
+        setSpacing(0.015);
+        const QString file = dir.filePath(k.file);
+        ASSERT_TRUE(k.write(file));
+        ASSERT_TRUE(stageOne({file}));
+        ScanImportData* data = importData(AppData::instance());
+        ASSERT_NE(data, nullptr);
+        size_t stored = 0;
+        for (const auto& [coord, record] : data->ooc->grid) {
+            std::vector<size_t> starts;
+            auto cell = data->ooc->read_chunk(record, starts);
+            ASSERT_TRUE(cell);
+            ASSERT_NE(cell->intensities(), nullptr);
+            for (size_t i = 0; i < cell->size(); ++i, ++stored) {
+                const Vec3f p = cell->point(i);
+                ASSERT_NEAR(double((*cell->intensities())[i]), 255.0 * rampIntensity(p), 1.0) << i;
+                if (k.colours) {
+                    const Vec3uc c = rampColour(p);
+                    for (int a = 0; a < 3; ++a) ASSERT_NEAR(int((*cell->colors())[i][a]), int(c[a]), 1) << i;
+                }
+            }
+        }
+        ASSERT_GT(stored, 10000u);
+
+        const auto run = job([](Worker& w) { w.processChunks(); });
+        ASSERT_EQ(run.results, std::vector<int>{3});
+        CloudObject* cloud = stageTwoCloud();
+        ASSERT_NE(cloud, nullptr);
+        const PointData& points = cloud->splat_data()->points;
+        ASSERT_NE(points.intensities8(), nullptr);
+        ASSERT_GT(points.size(), 1000u);
+        for (size_t i = 0; i < points.size(); ++i) {
+            const Vec3f& p = (*points.points())[i];
+            ASSERT_NEAR(double((*points.intensities8())[i]), 255.0 * rampIntensity(p), 3.0) << i;
+            if (k.colours) {
+                const Vec3uc c = rampColour(p);
+                for (int a = 0; a < 3; ++a) ASSERT_NEAR(int((*points.rgb8())[i][a]), int(c[a]), 3) << i;
+            }
+        }
+
+        const struct
+        {
+            const char* suffix;
+            bool (*read)(const QString&, ExportedPoints&);
+        } exports[] = {{"pts", readPts}, {"e57", readE57}, {"ply", readPly}};
+        for (const auto& e : exports) {
+            SCOPED_TRACE(e.suffix);
+            const QString path = dir.filePath(QString("export.") + e.suffix);
+            {
+                QuietStdout quiet;
+                ASSERT_TRUE(export_point_cloud(points, nullptr, Matrix4x4::identity(), path));
+            }
+            ExportedPoints back;
+            ASSERT_TRUE(e.read(path, back));
+            ASSERT_EQ(back.points.size(), points.size());
+            float lo = 1.0f, hi = 0.0f;
+            for (size_t i = 0; i < back.points.size(); ++i) {
+                ASSERT_NEAR(back.intensities[i], (*points.intensities8())[i] / 255.0f, 0.5f / 255.0f) << i;
+                ASSERT_EQ(back.colours[i], (*points.rgb8())[i]) << i;
+                lo = std::min(lo, back.intensities[i]);
+                hi = std::max(hi, back.intensities[i]);
+            }
+            EXPECT_NEAR(lo, 0.30f, 0.03f);
+            EXPECT_NEAR(hi, 0.90f, 0.03f);
+        }
+        Testing::dropImportProject();
+    }
+}
+
+// The shared scan files: the store holds each file's intensities (expected.json's ranges, to
+// one 8-bit step; for the E57 file their ratio).
+TEST_F(StageTwoImport, SharedScanFilesKeepTheirIntensityRangesInTheStore)
+{
+    const QJsonObject facts = expectedFacts();
+    for (const char* key : {"ptx/pdal_no-color.ptx", "ptx/pdal_1.2-with-color.ptx", "e57/pipeSpherical.e57"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(Testing::startImportProject(projectFile));
+        const QJsonObject scan = facts.value(key).toObject().value(QString(key).startsWith("ptx") ? "perScan" : "scans")
+                                     .toArray().at(0).toObject();
+        const QJsonArray range = scan.value("intensityRange").toArray();
+        ASSERT_EQ(range.size(), 2);
+        ASSERT_TRUE(stageOne({kData + "/" + key}));
+        ScanImportData* data = importData(AppData::instance());
+        ASSERT_NE(data, nullptr);
+        int lo = 255, hi = 0;
+        for (const auto& [coord, record] : data->ooc->grid) {
+            std::vector<size_t> starts;
+            auto cell = data->ooc->read_chunk(record, starts);
+            ASSERT_TRUE(cell);
+            ASSERT_NE(cell->intensities(), nullptr);
+            for (const unsigned char v : *cell->intensities()) {
+                lo = std::min(lo, int(v));
+                hi = std::max(hi, int(v));
+            }
+        }
+        if (QString(key).startsWith("ptx")) {
+            EXPECT_NEAR(lo, 255.0 * range.at(0).toDouble(), 1.0);
+            EXPECT_NEAR(hi, 255.0 * range.at(1).toDouble(), 1.0);
+        } else {
+            // The E57 reader scales the intensities by the field's declared maximum, which the
+            // facts do not give: their ratio stays.
+            ASSERT_GT(hi, 0);
+            EXPECT_NEAR(double(lo) / hi, range.at(0).toDouble() / range.at(1).toDouble(), 2.0 / hi);
+        }
+        Testing::dropImportProject();
+    }
 }
 
 // A floor on the border of four store cells (the store's cells are 3 m wide, so their faces lie

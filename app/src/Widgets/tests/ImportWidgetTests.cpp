@@ -261,6 +261,32 @@ TEST(ImportDropArea, DialogFilterListsTheTypesInOrderAndReCapOnlyWithItsBackend)
     for (const FileTypeFilter& type : area.fileTypes()) EXPECT_EQ(type.id, 0);
 }
 
+// The README's first paragraph names every suffix the import page takes in this build, and
+// no scan format it does not take.
+TEST(ImportDropArea, TheReadmeNamesTheFileTypesThePageTakes)
+{
+    importTestEnvironment();
+    // The test binary lives in the build folder inside the source tree.
+    QDir dir(QCoreApplication::applicationDirPath());
+    while (!QFileInfo::exists(dir.filePath("README.md")) || !QFileInfo::exists(dir.filePath("app")))
+        ASSERT_TRUE(dir.cdUp()) << "README.md not found above " << QCoreApplication::applicationDirPath().toStdString();
+    QFile readme(dir.filePath("README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString intro = QString::fromUtf8(readme.readAll()).section("\n\n", 1, 1).simplified();
+    ASSERT_TRUE(intro.startsWith("Tessarel is a desktop program")) << intro.toStdString();
+    const QString imports = intro.section(" it imports ", 1).section(", shows", 0, 0);
+    ImportWidgetInputFiles area;
+    QStringList suffixes;
+    for (const FileTypeFilter& type : area.fileTypes())
+        for (const QString& suffix : type.suffixes)
+            if (suffix == suffix.toLower()) suffixes << suffix;
+    ASSERT_EQ(suffixes, (QStringList{"trf", "e57", "ptx", "xyz"}));
+    for (const QString& suffix : suffixes)
+        EXPECT_TRUE(imports.contains("(." + suffix + ")")) << suffix.toStdString() << " in: " << imports.toStdString();
+    for (const char* other : {"PLY", ".ply", ".pts", ".las"})
+        EXPECT_FALSE(imports.contains(other)) << other << " in: " << imports.toStdString();
+}
+
 TEST(ImportDropArea, DroppedReCapFilesWithoutBackendShowTheReason)
 {
     importTestEnvironment();

@@ -136,6 +136,50 @@ TEST(StatusBarTest, LayoutOrderAndSeparators)
     EXPECT_TRUE(bar.findChildren<QLabel*>().contains(own));
 }
 
+// Where the bar is short of room the left key hints give way whole, the last ones first, and
+// are listed in the bar's tool tip; no text is cut. A message and the permanent hints stay.
+TEST(StatusBarTest, KeyHintsGiveWayWholeWhereTheBarIsShort)
+{
+    ensureWidgetApp();
+    QWidget window;
+    auto* bar = new QStatusBar(&window);
+    StatusBar hints(bar);
+    hints.add_info(StatusBar::Info("Hold: panorama mode, a long text of a hint", 1), -1);
+    hints.add_info(StatusBar::Info("Multiple selection of several things", 2), -1);
+    hints.add_info(StatusBar::Info("Move sideways over the scene", 0, 2), -1);
+    hints.add_info(StatusBar::Info("Rotate around target. Click to set target.", 0, 4), -1);
+    hints.add_info(StatusBar::Info("saved ...", 0, 0, "Project", 1), -1);
+    const auto shown = [bar] {
+        QStringList texts;
+        for (QLabel* label : bar->findChildren<QLabel*>()) {
+            if (!label->isVisible()) continue;
+            EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
+            texts << label->text();
+        }
+        return texts;
+    };
+    window.resize(1600, 40);
+    bar->resize(1600, 30);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(20);
+    EXPECT_EQ(shown().size(), 10) << shown().join(" | ").toStdString();
+    EXPECT_TRUE(bar->toolTip().isEmpty());
+
+    bar->resize(560, 30);
+    QTest::qWait(20);
+    const QStringList narrow = shown();
+    EXPECT_TRUE(narrow.contains("Shift:")) << narrow.join(" | ").toStdString();
+    EXPECT_TRUE(narrow.contains("Hold: panorama mode, a long text of a hint"));
+    EXPECT_FALSE(narrow.contains("Right Mouse:"));
+    EXPECT_FALSE(narrow.contains("Rotate around target. Click to set target."));
+    EXPECT_TRUE(narrow.contains("Project:")) << "permanent hints stay";
+    EXPECT_TRUE(narrow.contains("saved ..."));
+    EXPECT_EQ(narrow.size() % 2, 0) << "key and text give way together";
+    EXPECT_TRUE(bar->toolTip().contains("Right Mouse: Rotate around target. Click to set target."))
+        << bar->toolTip().toStdString();
+}
+
 TEST(StatusBarTest, ReplaceByKeysReleasesTheOldId)
 {
     ensureWidgetApp();
@@ -243,6 +287,28 @@ TEST(IdControlsTest, ImageButtonPaintsPixmapDarkenedWhenDisabledAndCaption)
     button.setEnabled(false);
     QImage off = button.grab().toImage();
     EXPECT_EQ(off.pixelColor(10, 10), QColor(100, 50, 25));
+}
+
+// A caption with a word wider than the button (German "Flächenprojektion" on a narrow tool
+// button) is drawn whole in a smaller font, not cut at both ends; a caption that fits keeps the
+// button's font.
+TEST(IdControlsTest, ImageButtonShrinksACaptionWiderThanTheButton)
+{
+    ensureWidgetApp();
+    QPixmap pixmap(84, 52);
+    pixmap.fill(Qt::white);
+    QIdPushButtonImage button(nullptr, 1);
+    button.set_pixmap(pixmap);
+    button.resize(84, 90);
+    button.set_text("Extrude");
+    EXPECT_TRUE(button.captionFits());
+    EXPECT_EQ(button.captionFont(), button.font());
+    const QString word = QString::fromUtf8("Fl\u00e4chenprojektion");
+    ASSERT_GT(QFontMetrics(button.font()).horizontalAdvance(word), button.width()) << "the fixture's word is too short";
+    button.set_text(word);
+    EXPECT_TRUE(button.captionFits());
+    EXPECT_LT(button.captionFont().pointSizeF(), button.font().pointSizeF());
+    EXPECT_LE(QFontMetrics(button.captionFont()).horizontalAdvance(word), button.captionRect().width());
 }
 
 TEST(FileTypeFilterListTest, FixSuffixWritesItsLines)

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,8 @@ TEST(Translations, LanguageSwitchTranslatesMenusAndPages)
 
 // Texts built outside tr() (marked where they are defined, translated where they are shown)
 // reach the user in the chosen language: a data object's type name, the unit names of the
-// settings page, a library's progress caption and a file format of the save dialog.
+// settings page, a library's progress caption, a file format of the save dialog, the dialog's
+// "All types" entry and the log page's session title.
 TEST(Translations, TextsBuiltFromDataAreTranslated)
 {
     struct Case
@@ -88,12 +90,17 @@ TEST(Translations, TextsBuiltFromDataAreTranslated)
         const char* survey;    // the US survey foot standard
         const char* loading;   // the caption a project load gives the progress bar
         const char* excel;     // a floor plan export format
+        const char* allTypes;  // the first entry of a file dialog's type list
+        const char* session;   // the log page's title of the running session
     };
     const Case cases[] = {
-        {"de", "Punktwolke", "Fuß und Zoll", "US Survey", "Projekt wird geladen", "Excel-Datei"},
-        {"ko", "포인트 클라우드", "피트와 인치", "미국 측량", "프로젝트 불러오는 중", "Excel 파일"},
-        {"fr", "Nuage de points", "Pied et pouce", "Arpentage US", "Chargement du projet", "Fichier Excel"},
-        {"en", "Point Cloud", "Foot and Inch", "US Survey", "Loading project", "Excel File"},
+        {"de", "Punktwolke", "Fuß und Zoll", "US Survey", "Projekt wird geladen", "Excel-Datei", "Alle Typen",
+         "Aktuelle Sitzung"},
+        {"ko", "포인트 클라우드", "피트와 인치", "미국 측량", "프로젝트 불러오는 중", "Excel 파일", "모든 형식", "현재 세션"},
+        {"fr", "Nuage de points", "Pied et pouce", "Arpentage US", "Chargement du projet", "Fichier Excel",
+         "Tous les types", "Session actuelle"},
+        {"en", "Point Cloud", "Foot and Inch", "US Survey", "Loading project", "Excel File", "All types",
+         "Current session"},
     };
     ensureWidgetApp();
     QStandardPaths::setTestModeEnabled(true);
@@ -116,6 +123,15 @@ TEST(Translations, TextsBuiltFromDataAreTranslated)
         const FileTypeFilterList formats = floor_plan_file_formats();
         ASSERT_GE(formats.size(), 3u);
         EXPECT_EQ(formats[2].description, QString::fromUtf8(c.excel));
+        EXPECT_TRUE(formats.filter_string(true).startsWith(QString::fromUtf8(c.allTypes) + " (*.svg "))
+            << formats.filter_string(true).toStdString();
+        QWidget parent;
+        parent.resize(800, 600);
+        LogWidget page(&parent);
+        parent.show();
+        page.slotShow();
+        EXPECT_TRUE(page.textView()->toPlainText().startsWith(QString::fromUtf8(c.session)))
+            << page.textView()->toPlainText().left(40).toStdString();
     }
     QSettings().remove("Language/Code");
 }

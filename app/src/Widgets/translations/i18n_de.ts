@@ -383,6 +383,13 @@
     </message>
 </context>
 <context>
+    <name>FileTypeFilter</name>
+    <message>
+        <source>All types (%1)</source>
+        <translation>Alle Typen (%1)</translation>
+    </message>
+</context>
+<context>
     <name>FloorPlan</name>
     <message>
         <source>1m Line</source>
@@ -901,6 +908,13 @@
     <message>
         <source>Error</source>
         <translation>Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>HudMultiSelectWidget</name>
+    <message>
+        <source>Labels</source>
+        <translation>Beschriftungen</translation>
     </message>
 </context>
 <context>
@@ -1667,6 +1681,10 @@
         <source>files of this type cannot be imported</source>
         <translation>Dateien dieses Typs können nicht importiert werden</translation>
     </message>
+    <message>
+        <source>Unable to read: %1</source>
+        <translation>Nicht lesbar: %1</translation>
+    </message>
 </context>
 <context>
     <name>Progress</name>
@@ -2214,6 +2232,21 @@
     <message>
         <source>Offset the %1 plane by dragging it or enter an offset value</source>
         <translation>Die %1 Ebene durch Ziehen versetzen oder einen Versatz eingeben</translation>
+    </message>
+</context>
+<context>
+    <name>Xol::CutPlaneRegionPicker</name>
+    <message>
+        <source>Select a base plane</source>
+        <translation>Basisebene auswählen</translation>
+    </message>
+    <message>
+        <source>Drag plane directly to a picked point</source>
+        <translation>Ebene direkt zu einem gewählten Punkt ziehen</translation>
+    </message>
+    <message>
+        <source>Plane offset</source>
+        <translation>Ebenenversatz</translation>
     </message>
 </context>
 <context>
@@ -2986,6 +3019,14 @@
         <source>Close Log Viewer</source>
         <translation>Protokollansicht schließen</translation>
     </message>
+    <message>
+        <source>Current session</source>
+        <translation>Aktuelle Sitzung</translation>
+    </message>
+    <message>
+        <source>Session %1</source>
+        <translation>Sitzung %1</translation>
+    </message>
 </context>
 <context>
     <name>Xol::MainWindow</name>
@@ -3400,10 +3441,6 @@
         <translation>Speichern unter</translation>
     </message>
     <message>
-        <source>Could not save generated data.</source>
-        <translation>Erzeugte Daten konnten nicht gespeichert werden.</translation>
-    </message>
-    <message>
         <source>E57 File</source>
         <translation>E57-Datei</translation>
     </message>
@@ -3462,6 +3499,26 @@
     <message>
         <source>The plane does not cut the surface model.</source>
         <translation>Die Ebene schneidet das Flächenmodell nicht.</translation>
+    </message>
+    <message>
+        <source>the folder %1 does not exist.</source>
+        <translation>der Ordner %1 existiert nicht.</translation>
+    </message>
+    <message>
+        <source>there is no permission to write there.</source>
+        <translation>dort fehlt die Schreibberechtigung.</translation>
+    </message>
+    <message>
+        <source>the disk is full.</source>
+        <translation>der Datenträger ist voll.</translation>
+    </message>
+    <message>
+        <source>the writer gave no reason.</source>
+        <translation>ohne Angabe eines Grundes.</translation>
+    </message>
+    <message>
+        <source>Could not save generated data to %1: %2</source>
+        <translation>Die erzeugten Daten konnten nicht in %1 gespeichert werden: %2</translation>
     </message>
 </context>
 <context>

@@ -383,6 +383,13 @@
     </message>
 </context>
 <context>
+    <name>FileTypeFilter</name>
+    <message>
+        <source>All types (%1)</source>
+        <translation>All types (%1)</translation>
+    </message>
+</context>
+<context>
     <name>FloorPlan</name>
     <message>
         <source>1m Line</source>
@@ -901,6 +908,13 @@
     <message>
         <source>Error</source>
         <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>HudMultiSelectWidget</name>
+    <message>
+        <source>Labels</source>
+        <translation>Labels</translation>
     </message>
 </context>
 <context>
@@ -1667,6 +1681,10 @@
         <source>files of this type cannot be imported</source>
         <translation>files of this type cannot be imported</translation>
     </message>
+    <message>
+        <source>Unable to read: %1</source>
+        <translation>Unable to read: %1</translation>
+    </message>
 </context>
 <context>
     <name>Progress</name>
@@ -2214,6 +2232,21 @@
     <message>
         <source>Offset the %1 plane by dragging it or enter an offset value</source>
         <translation>Offset the %1 plane by dragging it or enter an offset value</translation>
+    </message>
+</context>
+<context>
+    <name>Xol::CutPlaneRegionPicker</name>
+    <message>
+        <source>Select a base plane</source>
+        <translation>Select a base plane</translation>
+    </message>
+    <message>
+        <source>Drag plane directly to a picked point</source>
+        <translation>Drag plane directly to a picked point</translation>
+    </message>
+    <message>
+        <source>Plane offset</source>
+        <translation>Plane offset</translation>
     </message>
 </context>
 <context>
@@ -2986,6 +3019,14 @@
         <source>Close Log Viewer</source>
         <translation>Close Log Viewer</translation>
     </message>
+    <message>
+        <source>Current session</source>
+        <translation>Current session</translation>
+    </message>
+    <message>
+        <source>Session %1</source>
+        <translation>Session %1</translation>
+    </message>
 </context>
 <context>
     <name>Xol::MainWindow</name>
@@ -3400,10 +3441,6 @@
         <translation>Save as</translation>
     </message>
     <message>
-        <source>Could not save generated data.</source>
-        <translation>Could not save generated data.</translation>
-    </message>
-    <message>
         <source>E57 File</source>
         <translation>E57 File</translation>
     </message>
@@ -3462,6 +3499,26 @@
     <message>
         <source>The plane does not cut the surface model.</source>
         <translation>The plane does not cut the surface model.</translation>
+    </message>
+    <message>
+        <source>the folder %1 does not exist.</source>
+        <translation>the folder %1 does not exist.</translation>
+    </message>
+    <message>
+        <source>there is no permission to write there.</source>
+        <translation>there is no permission to write there.</translation>
+    </message>
+    <message>
+        <source>the disk is full.</source>
+        <translation>the disk is full.</translation>
+    </message>
+    <message>
+        <source>the writer gave no reason.</source>
+        <translation>the writer gave no reason.</translation>
+    </message>
+    <message>
+        <source>Could not save generated data to %1: %2</source>
+        <translation>Could not save generated data to %1: %2</translation>
     </message>
 </context>
 <context>

@@ -383,6 +383,13 @@
     </message>
 </context>
 <context>
+    <name>FileTypeFilter</name>
+    <message>
+        <source>All types (%1)</source>
+        <translation>Todos los tipos (%1)</translation>
+    </message>
+</context>
+<context>
     <name>FloorPlan</name>
     <message>
         <source>1m Line</source>
@@ -901,6 +908,13 @@
     <message>
         <source>Error</source>
         <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>HudMultiSelectWidget</name>
+    <message>
+        <source>Labels</source>
+        <translation>Etiquetas</translation>
     </message>
 </context>
 <context>
@@ -1667,6 +1681,10 @@
         <source>files of this type cannot be imported</source>
         <translation>los archivos de este tipo no se pueden importar</translation>
     </message>
+    <message>
+        <source>Unable to read: %1</source>
+        <translation>No se puede leer: %1</translation>
+    </message>
 </context>
 <context>
     <name>Progress</name>
@@ -2214,6 +2232,21 @@
     <message>
         <source>Offset the %1 plane by dragging it or enter an offset value</source>
         <translation>Desplace el %1 plano arrastrándolo o introduzca un desplazamiento</translation>
+    </message>
+</context>
+<context>
+    <name>Xol::CutPlaneRegionPicker</name>
+    <message>
+        <source>Select a base plane</source>
+        <translation>Seleccionar un plano base</translation>
+    </message>
+    <message>
+        <source>Drag plane directly to a picked point</source>
+        <translation>Arrastrar el plano directamente a un punto elegido</translation>
+    </message>
+    <message>
+        <source>Plane offset</source>
+        <translation>Desplazamiento del plano</translation>
     </message>
 </context>
 <context>
@@ -2986,6 +3019,14 @@
         <source>Close Log Viewer</source>
         <translation>Cerrar el visor de registros</translation>
     </message>
+    <message>
+        <source>Current session</source>
+        <translation>Sesión actual</translation>
+    </message>
+    <message>
+        <source>Session %1</source>
+        <translation>Sesión %1</translation>
+    </message>
 </context>
 <context>
     <name>Xol::MainWindow</name>
@@ -3400,10 +3441,6 @@
         <translation>Guardar como</translation>
     </message>
     <message>
-        <source>Could not save generated data.</source>
-        <translation>No se pudieron guardar los datos generados.</translation>
-    </message>
-    <message>
         <source>E57 File</source>
         <translation>Archivo E57</translation>
     </message>
@@ -3462,6 +3499,26 @@
     <message>
         <source>The plane does not cut the surface model.</source>
         <translation>El plano no corta el modelo de superficies.</translation>
+    </message>
+    <message>
+        <source>the folder %1 does not exist.</source>
+        <translation>la carpeta %1 no existe.</translation>
+    </message>
+    <message>
+        <source>there is no permission to write there.</source>
+        <translation>no hay permiso para escribir allí.</translation>
+    </message>
+    <message>
+        <source>the disk is full.</source>
+        <translation>el disco está lleno.</translation>
+    </message>
+    <message>
+        <source>the writer gave no reason.</source>
+        <translation>no se indicó ningún motivo.</translation>
+    </message>
+    <message>
+        <source>Could not save generated data to %1: %2</source>
+        <translation>No se pudieron guardar los datos generados en %1: %2</translation>
     </message>
 </context>
 <context>

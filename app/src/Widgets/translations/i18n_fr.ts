@@ -383,6 +383,13 @@
     </message>
 </context>
 <context>
+    <name>FileTypeFilter</name>
+    <message>
+        <source>All types (%1)</source>
+        <translation>Tous les types (%1)</translation>
+    </message>
+</context>
+<context>
     <name>FloorPlan</name>
     <message>
         <source>1m Line</source>
@@ -901,6 +908,13 @@
     <message>
         <source>Error</source>
         <translation>Erreur</translation>
+    </message>
+</context>
+<context>
+    <name>HudMultiSelectWidget</name>
+    <message>
+        <source>Labels</source>
+        <translation>Étiquettes</translation>
     </message>
 </context>
 <context>
@@ -1667,6 +1681,10 @@
         <source>files of this type cannot be imported</source>
         <translation>les fichiers de ce type ne peuvent pas être importés</translation>
     </message>
+    <message>
+        <source>Unable to read: %1</source>
+        <translation>Lecture impossible : %1</translation>
+    </message>
 </context>
 <context>
     <name>Progress</name>
@@ -2214,6 +2232,21 @@
     <message>
         <source>Offset the %1 plane by dragging it or enter an offset value</source>
         <translation>Décaler le %1 plan en le faisant glisser ou saisir un décalage</translation>
+    </message>
+</context>
+<context>
+    <name>Xol::CutPlaneRegionPicker</name>
+    <message>
+        <source>Select a base plane</source>
+        <translation>Sélectionner un plan de base</translation>
+    </message>
+    <message>
+        <source>Drag plane directly to a picked point</source>
+        <translation>Faire glisser le plan directement sur un point choisi</translation>
+    </message>
+    <message>
+        <source>Plane offset</source>
+        <translation>Décalage du plan</translation>
     </message>
 </context>
 <context>
@@ -2986,6 +3019,14 @@
         <source>Close Log Viewer</source>
         <translation>Fermer l&apos;afficheur de journaux</translation>
     </message>
+    <message>
+        <source>Current session</source>
+        <translation>Session actuelle</translation>
+    </message>
+    <message>
+        <source>Session %1</source>
+        <translation>Session %1</translation>
+    </message>
 </context>
 <context>
     <name>Xol::MainWindow</name>
@@ -3400,10 +3441,6 @@
         <translation>Enregistrer sous</translation>
     </message>
     <message>
-        <source>Could not save generated data.</source>
-        <translation>Impossible d&apos;enregistrer les données générées.</translation>
-    </message>
-    <message>
         <source>E57 File</source>
         <translation>Fichier E57</translation>
     </message>
@@ -3462,6 +3499,26 @@
     <message>
         <source>The plane does not cut the surface model.</source>
         <translation>Le plan ne coupe pas le modèle de surfaces.</translation>
+    </message>
+    <message>
+        <source>the folder %1 does not exist.</source>
+        <translation>le dossier %1 n&apos;existe pas.</translation>
+    </message>
+    <message>
+        <source>there is no permission to write there.</source>
+        <translation>l&apos;écriture n&apos;y est pas autorisée.</translation>
+    </message>
+    <message>
+        <source>the disk is full.</source>
+        <translation>le disque est plein.</translation>
+    </message>
+    <message>
+        <source>the writer gave no reason.</source>
+        <translation>aucune raison n&apos;a été donnée.</translation>
+    </message>
+    <message>
+        <source>Could not save generated data to %1: %2</source>
+        <translation>Impossible d&apos;enregistrer les données générées dans %1 : %2</translation>
     </message>
 </context>
 <context>

@@ -383,6 +383,13 @@
     </message>
 </context>
 <context>
+    <name>FileTypeFilter</name>
+    <message>
+        <source>All types (%1)</source>
+        <translation>Tutti i tipi (%1)</translation>
+    </message>
+</context>
+<context>
     <name>FloorPlan</name>
     <message>
         <source>1m Line</source>
@@ -901,6 +908,13 @@
     <message>
         <source>Error</source>
         <translation>Errore</translation>
+    </message>
+</context>
+<context>
+    <name>HudMultiSelectWidget</name>
+    <message>
+        <source>Labels</source>
+        <translation>Etichette</translation>
     </message>
 </context>
 <context>
@@ -1667,6 +1681,10 @@
         <source>files of this type cannot be imported</source>
         <translation>i file di questo tipo non possono essere importati</translation>
     </message>
+    <message>
+        <source>Unable to read: %1</source>
+        <translation>Impossibile leggere: %1</translation>
+    </message>
 </context>
 <context>
     <name>Progress</name>
@@ -2214,6 +2232,21 @@
     <message>
         <source>Offset the %1 plane by dragging it or enter an offset value</source>
         <translation>Spostare il %1 piano trascinandolo o inserire un offset</translation>
+    </message>
+</context>
+<context>
+    <name>Xol::CutPlaneRegionPicker</name>
+    <message>
+        <source>Select a base plane</source>
+        <translation>Seleziona un piano base</translation>
+    </message>
+    <message>
+        <source>Drag plane directly to a picked point</source>
+        <translation>Trascina il piano direttamente su un punto scelto</translation>
+    </message>
+    <message>
+        <source>Plane offset</source>
+        <translation>Offset del piano</translation>
     </message>
 </context>
 <context>
@@ -2986,6 +3019,14 @@
         <source>Close Log Viewer</source>
         <translation>Chiudi visualizzatore registri</translation>
     </message>
+    <message>
+        <source>Current session</source>
+        <translation>Sessione corrente</translation>
+    </message>
+    <message>
+        <source>Session %1</source>
+        <translation>Sessione %1</translation>
+    </message>
 </context>
 <context>
     <name>Xol::MainWindow</name>
@@ -3400,10 +3441,6 @@
         <translation>Salva con nome</translation>
     </message>
     <message>
-        <source>Could not save generated data.</source>
-        <translation>Impossibile salvare i dati generati.</translation>
-    </message>
-    <message>
         <source>E57 File</source>
         <translation>File E57</translation>
     </message>
@@ -3462,6 +3499,26 @@
     <message>
         <source>The plane does not cut the surface model.</source>
         <translation>Il piano non taglia il modello di superfici.</translation>
+    </message>
+    <message>
+        <source>the folder %1 does not exist.</source>
+        <translation>la cartella %1 non esiste.</translation>
+    </message>
+    <message>
+        <source>there is no permission to write there.</source>
+        <translation>non si hanno i permessi di scrittura.</translation>
+    </message>
+    <message>
+        <source>the disk is full.</source>
+        <translation>il disco è pieno.</translation>
+    </message>
+    <message>
+        <source>the writer gave no reason.</source>
+        <translation>nessun motivo indicato.</translation>
+    </message>
+    <message>
+        <source>Could not save generated data to %1: %2</source>
+        <translation>Impossibile salvare i dati generati in %1: %2</translation>
     </message>
 </context>
 <context>

@@ -383,6 +383,13 @@
     </message>
 </context>
 <context>
+    <name>FileTypeFilter</name>
+    <message>
+        <source>All types (%1)</source>
+        <translation>모든 형식 (%1)</translation>
+    </message>
+</context>
+<context>
     <name>FloorPlan</name>
     <message>
         <source>1m Line</source>
@@ -900,6 +907,13 @@
     <message>
         <source>Error</source>
         <translation>오류</translation>
+    </message>
+</context>
+<context>
+    <name>HudMultiSelectWidget</name>
+    <message>
+        <source>Labels</source>
+        <translation>레이블</translation>
     </message>
 </context>
 <context>
@@ -1665,6 +1679,10 @@
         <source>files of this type cannot be imported</source>
         <translation>이 유형의 파일은 가져올 수 없습니다</translation>
     </message>
+    <message>
+        <source>Unable to read: %1</source>
+        <translation>읽을 수 없음: %1</translation>
+    </message>
 </context>
 <context>
     <name>Progress</name>
@@ -2209,6 +2227,21 @@
     <message>
         <source>Offset the %1 plane by dragging it or enter an offset value</source>
         <translation>%1 평면을 끌어서 오프셋하거나 오프셋 값 입력</translation>
+    </message>
+</context>
+<context>
+    <name>Xol::CutPlaneRegionPicker</name>
+    <message>
+        <source>Select a base plane</source>
+        <translation>기준 평면 선택</translation>
+    </message>
+    <message>
+        <source>Drag plane directly to a picked point</source>
+        <translation>평면을 선택한 점으로 바로 끌기</translation>
+    </message>
+    <message>
+        <source>Plane offset</source>
+        <translation>평면 오프셋</translation>
     </message>
 </context>
 <context>
@@ -2977,6 +3010,14 @@
         <source>Close Log Viewer</source>
         <translation>로그 뷰어 닫기</translation>
     </message>
+    <message>
+        <source>Current session</source>
+        <translation>현재 세션</translation>
+    </message>
+    <message>
+        <source>Session %1</source>
+        <translation>세션 %1</translation>
+    </message>
 </context>
 <context>
     <name>Xol::MainWindow</name>
@@ -3389,10 +3430,6 @@
         <translation>다른 이름으로 저장</translation>
     </message>
     <message>
-        <source>Could not save generated data.</source>
-        <translation>생성된 데이터를 저장할 수 없습니다.</translation>
-    </message>
-    <message>
         <source>E57 File</source>
         <translation>E57 파일</translation>
     </message>
@@ -3451,6 +3488,26 @@
     <message>
         <source>The plane does not cut the surface model.</source>
         <translation>평면이 표면 모델을 자르지 않습니다.</translation>
+    </message>
+    <message>
+        <source>the folder %1 does not exist.</source>
+        <translation>폴더 %1이(가) 없습니다.</translation>
+    </message>
+    <message>
+        <source>there is no permission to write there.</source>
+        <translation>그곳에 쓸 권한이 없습니다.</translation>
+    </message>
+    <message>
+        <source>the disk is full.</source>
+        <translation>디스크가 가득 찼습니다.</translation>
+    </message>
+    <message>
+        <source>the writer gave no reason.</source>
+        <translation>이유가 제공되지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>Could not save generated data to %1: %2</source>
+        <translation>생성된 데이터를 %1에 저장할 수 없습니다: %2</translation>
     </message>
 </context>
 <context>

@@ -383,6 +383,13 @@
     </message>
 </context>
 <context>
+    <name>FileTypeFilter</name>
+    <message>
+        <source>All types (%1)</source>
+        <translation>所有类型 (%1)</translation>
+    </message>
+</context>
+<context>
     <name>FloorPlan</name>
     <message>
         <source>1m Line</source>
@@ -900,6 +907,13 @@
     <message>
         <source>Error</source>
         <translation>错误</translation>
+    </message>
+</context>
+<context>
+    <name>HudMultiSelectWidget</name>
+    <message>
+        <source>Labels</source>
+        <translation>标签</translation>
     </message>
 </context>
 <context>
@@ -1665,6 +1679,10 @@
         <source>files of this type cannot be imported</source>
         <translation>无法导入此类型的文件</translation>
     </message>
+    <message>
+        <source>Unable to read: %1</source>
+        <translation>无法读取：%1</translation>
+    </message>
 </context>
 <context>
     <name>Progress</name>
@@ -2209,6 +2227,21 @@
     <message>
         <source>Offset the %1 plane by dragging it or enter an offset value</source>
         <translation>拖动%1平面进行偏移或输入偏移值</translation>
+    </message>
+</context>
+<context>
+    <name>Xol::CutPlaneRegionPicker</name>
+    <message>
+        <source>Select a base plane</source>
+        <translation>选择基准平面</translation>
+    </message>
+    <message>
+        <source>Drag plane directly to a picked point</source>
+        <translation>将平面直接拖到选取的点</translation>
+    </message>
+    <message>
+        <source>Plane offset</source>
+        <translation>平面偏移</translation>
     </message>
 </context>
 <context>
@@ -2977,6 +3010,14 @@
         <source>Close Log Viewer</source>
         <translation>关闭日志查看器</translation>
     </message>
+    <message>
+        <source>Current session</source>
+        <translation>当前会话</translation>
+    </message>
+    <message>
+        <source>Session %1</source>
+        <translation>会话 %1</translation>
+    </message>
 </context>
 <context>
     <name>Xol::MainWindow</name>
@@ -3389,10 +3430,6 @@
         <translation>另存为</translation>
     </message>
     <message>
-        <source>Could not save generated data.</source>
-        <translation>无法保存生成的数据。</translation>
-    </message>
-    <message>
         <source>E57 File</source>
         <translation>E57 文件</translation>
     </message>
@@ -3451,6 +3488,26 @@
     <message>
         <source>The plane does not cut the surface model.</source>
         <translation>平面未与表面模型相交。</translation>
+    </message>
+    <message>
+        <source>the folder %1 does not exist.</source>
+        <translation>文件夹 %1 不存在。</translation>
+    </message>
+    <message>
+        <source>there is no permission to write there.</source>
+        <translation>没有在该处写入的权限。</translation>
+    </message>
+    <message>
+        <source>the disk is full.</source>
+        <translation>磁盘已满。</translation>
+    </message>
+    <message>
+        <source>the writer gave no reason.</source>
+        <translation>写入程序未给出原因。</translation>
+    </message>
+    <message>
+        <source>Could not save generated data to %1: %2</source>
+        <translation>无法将生成的数据保存到 %1：%2</translation>
     </message>
 </context>
 <context>

@@ -455,21 +455,15 @@ TEST_F(MainWindowEditing, ScenePointsAndRefusedActivations)
     EXPECT_EQ(project().data_objects.activeHashId(SurfaceElementObjectType), active);
 }
 
-// F11 writes the surfaces' diagnostic files into the data folder only behind the developer
-// switch: the model as one region mesh, one polygon per single-boundary element and one per
-// triangle.
-TEST_F(MainWindowEditing, F11WritesDiagnosticFilesOnlyBehindTheDeveloperSwitch)
+// F11 writes the surfaces' diagnostic files into the data folder, with no switch needed: the
+// model as one region mesh, one polygon per single-boundary element and one per triangle.
+TEST_F(MainWindowEditing, F11WritesTheDiagnosticFiles)
 {
     addElement(ed_square(0, 0, 2, 2));
     addElement(ed_square(3, 0, 5, 2), ed_square(3.5, 0.5, 4.5, 1.5));
     const QString folder = project().dataDirectory() + "/tmp";
-    qunsetenv("TESSAREL_DEBUG_EXPORT");
+    ASSERT_FALSE(QFileInfo::exists(folder));
     quietly([&] { QTest::keyClick(&window(), Qt::Key_F11); });
-    EXPECT_FALSE(QFileInfo::exists(folder)) << "no files without the switch";
-
-    qputenv("TESSAREL_DEBUG_EXPORT", "1");
-    quietly([&] { QTest::keyClick(&window(), Qt::Key_F11); });
-    qunsetenv("TESSAREL_DEBUG_EXPORT");
     EXPECT_TRUE(QFileInfo(folder + "/prm_sr_vsa_cdt_mesh.om").size() > 0);
     const auto polygonCount = [](const QString& path) {
         QFile file(path);

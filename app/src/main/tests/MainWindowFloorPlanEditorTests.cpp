@@ -6,13 +6,19 @@
 #include "../../../../libs/base/FloorPlans/tests/FloorPlanDrawingFixture.h"
 
 #include "Control/State.h"
+#include "Data/DataUiScripted.h"
+#include "Data/SurfaceElementObject.h"
 #include "Data/UserLabelObject.h"
 #include "FloorPlans/FloorPlan.h"
 #include "FloorPlans/FloorPlanItems.h"
 #include "FloorPlans/FloorPlanObject.h"
 #include "Widgets/FloorPlanEditor.h"
 #include "Widgets/HudWidget.h"
+#include "Widgets/AppDataTree.h"
 #include "Widgets/QGLViewerWidget.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
 
 #include <cmath>
 
@@ -21,24 +27,34 @@ namespace {
 
 using Testing::MainWindowRun;
 
+// A new project at `file` with active user labels and a floor-plan entry of the two-room
+// drawing; null when it cannot be made.
+FloorPlanObject* twoRoomPlanProject(const QString& file)
+{
+    AppData::register_kinds();
+    FloorPlanObject::register_kind();
+    AppData& project = AppData::instance();
+    if (!project.createProject(file)) return nullptr;
+    DataObjects& objects = project.data_objects;
+    auto* labels = dynamic_cast<UserLabelObject*>(objects.add(objects.createObject(UserLabelObjectType)));
+    if (!labels) return nullptr;
+    objects.setActiveDataObject(UserLabelObjectType, labels->hash_id(), false);
+    auto* entry = dynamic_cast<FloorPlanObject*>(objects.add(objects.createObject(FloorPlanObjectType)));
+    if (!entry) return nullptr;
+    entry->reset_floor_plan()->m_floorModel = floor_drawing_two_rooms();
+    return entry;
+}
+
 TEST(MainWindowFloorPlanEditor, FloorPlanEntryRaisesTheEditorAndUndoStepsItsRectification)
 {
     QTemporaryDir dir;
     MainWindowRun run;
     MainWindow& window = *run.window;
     ASSERT_TRUE(run.show());
-    AppData::register_kinds();
-    FloorPlanObject::register_kind();
-    AppData& project = AppData::instance();
-    ASSERT_TRUE(project.createProject(dir.filePath("editor.tmf")));
-    DataObjects& objects = project.data_objects;
-    auto* labels = dynamic_cast<UserLabelObject*>(objects.add(objects.createObject(UserLabelObjectType)));
-    ASSERT_NE(labels, nullptr);
-    objects.setActiveDataObject(UserLabelObjectType, labels->hash_id(), false);
-    auto* entry = dynamic_cast<FloorPlanObject*>(objects.add(objects.createObject(FloorPlanObjectType)));
+    FloorPlanObject* entry = twoRoomPlanProject(dir.filePath("editor.tmf"));
     ASSERT_NE(entry, nullptr);
-    FloorPlan* plan = entry->reset_floor_plan();
-    plan->m_floorModel = floor_drawing_two_rooms();
+    FloorPlan* plan = entry->get_floor_plan();
+    DataObjects& objects = AppData::instance().data_objects;
     const int index = objects.indexOf(entry->hash_id());
 
     FloorPlanEditor* editor = window.floorPlanEditor();
@@ -86,6 +102,78 @@ TEST(MainWindowFloorPlanEditor, FloorPlanEntryRaisesTheEditorAndUndoStepsItsRect
     entry->reset_floor_plan();
     EXPECT_FALSE(window.showFloorPlanEditor(entry));
     EXPECT_FALSE(window.floorPlanEditorRaised());
+}
+
+// "Save as" on a floor plan's row as SVG: the drawing without the paper sheet and its shadow,
+// as large as the plan's drawing with its scale bar; an export into a folder that does not
+// exist names the file and the reason, for a plan and for a surface model alike.
+TEST(MainWindowFloorPlanEditor, RowExportsDrawThePlanWithoutTheSheetAndNameWhyTheyFailed)
+{
+    QTemporaryDir dir;
+    MainWindowRun run;
+    MainWindow& window = *run.window;
+    ASSERT_TRUE(run.show());
+    FloorPlanObject* entry = twoRoomPlanProject(dir.filePath("export.tmf"));
+    ASSERT_NE(entry, nullptr);
+    DataObjects& objects = AppData::instance().data_objects;
+    window.slotUpdateSceneWidget();
+    auto* row = dynamic_cast<AppDataTreeIdItem*>(entry->tree_item);
+    ASSERT_NE(row, nullptr);
+    QStringList warnings;
+    MainWindow::setWarningBoxHook([&warnings](QWidget*, const QString&, const QString& text) { warnings << text; });
+    const auto saveAs = [](AppDataTreeIdItem* item, const QString& stem, const char* filter) {
+        Testing::saveRowAs(*item, stem, filter);
+    };
+
+    saveAs(row, dir.filePath("plan"), "Scalable Vector Graphics (*.svg)");
+    ASSERT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    QFile file(dir.filePath("plan.svg"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader svg(&file);
+    QString width, height;
+    QList<QSizeF> rects;
+    while (!svg.atEnd())
+        if (svg.readNext() == QXmlStreamReader::StartElement) {
+            if (svg.name() == QLatin1String("svg")) {
+                width = svg.attributes().value("width").toString();
+                height = svg.attributes().value("height").toString();
+            } else if (svg.name() == QLatin1String("rect")) {
+                rects << QSizeF(svg.attributes().value("width").toDouble(), svg.attributes().value("height").toDouble());
+            }
+        }
+    ASSERT_FALSE(svg.hasError()) << svg.errorString().toStdString();
+    // 254 dots per inch: ten scene units per millimetre. The two rooms span 7.2 x 3.2 m at
+    // 1:100: the drawing is 1.75 times that wide (126 mm) and as high as 1.75 times the depth
+    // (56 mm) plus the scale bar 2 m below the rooms; an A4 sheet would give 262.5 x 371.2 mm.
+    ASSERT_TRUE(width.endsWith("mm")) << width.toStdString();
+    EXPECT_NEAR(width.chopped(2).toDouble(), 126.0, 0.2);
+    const double h = height.chopped(2).toDouble();
+    EXPECT_GT(h, 56.0 + 5.0) << "the scale bar is in the drawing";
+    EXPECT_LT(h, 56.0 + 30.0);
+    // No sheet (2100 x 2970 scene units) nor its shadow among the rectangles.
+    for (const QSizeF& r : rects) EXPECT_LT(r.width(), 1500.0) << r.width() << " x " << r.height();
+
+    // Into a missing folder: the file and the reason, for the plan and for a surface model.
+    const QString missing = dir.filePath("gone/plan");
+    saveAs(row, missing, "Scalable Vector Graphics (*.svg)");
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(QDir::toNativeSeparators(missing + ".svg"))) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[0].contains("does not exist")) << warnings[0].toStdString();
+
+    window.slotAddNewSurface({ConstraintVertex(Vec3d(0, 0, 0)), ConstraintVertex(Vec3d(1, 0, 0)),
+                              ConstraintVertex(Vec3d(1, 1, 0)), ConstraintVertex(Vec3d(0, 1, 0))});
+    auto* surfaces = dynamic_cast<SurfaceElementObject*>(objects.active_surfaces);
+    ASSERT_NE(surfaces, nullptr);
+    window.slotUpdateSceneWidget();
+    auto* surfaceRow = dynamic_cast<AppDataTreeIdItem*>(surfaces->tree_item);
+    ASSERT_NE(surfaceRow, nullptr);
+    saveAs(surfaceRow, dir.filePath("gone/model"), "Alias / Wavefront (*.obj)");
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_TRUE(warnings[1].startsWith("Could not save generated data to " +
+                                       QDir::toNativeSeparators(dir.filePath("gone/model.obj")) + ": "))
+        << warnings[1].toStdString();
+    EXPECT_TRUE(warnings[1].contains("does not exist")) << warnings[1].toStdString();
+    MainWindow::setWarningBoxHook(nullptr);
 }
 
 }  // namespace

@@ -73,9 +73,8 @@ QStringList road_export_all(FloorPlanObject* entry, const QString& stem)
     QStringList warnings;
     MainWindow::setWarningBoxHook([&warnings](QWidget*, const QString&, const QString& text) { warnings << text; });
     for (const auto& [filter, suffix] : kFloorPlanExportFormats) {
-        withScriptedExport(stem, filter, [&] {
-            if (QIdPushButton* save = road_row_button(entry, 3)) save->click();
-        });
+        if (auto* row = entry ? dynamic_cast<AppDataTreeIdItem*>(entry->tree_item) : nullptr)
+            saveRowAs(*row, stem, filter);
         if (!QFile::exists(stem + "." + suffix)) warnings << QString("no file ") + suffix;
     }
     MainWindow::setWarningBoxHook(nullptr);
@@ -126,10 +125,12 @@ void road_check_exports(const QJsonObject& read, FloorPlan& plan)
     ASSERT_EQ(plan.m_floorModel->m_areaProperties.size(), 1u);
     const auto& area = *plan.m_floorModel->m_areaProperties.front();
 
-    // SVG: the sheet's size, and the drawing's items in it.
+    // SVG: the drawing's size without the paper sheet (1.25 times an A4 sheet at 1:100 would be
+    // 2625 units wide), and the drawing's items in it.
     const QJsonObject svg = read["svg"].toObject();
     const QRectF rect = plan.m_scene.sceneRect();
-    EXPECT_GT(rect.width(), 1000.0);
+    EXPECT_GT(rect.width(), 100.0);
+    EXPECT_LT(rect.width(), 2000.0);
     // 254 dots per inch: ten scene units per millimetre, the size truncated to whole units.
     EXPECT_EQ(svg["width"].toString(), QString::number(int(rect.width()) / 10.0) + "mm");
     EXPECT_EQ(svg["height"].toString(), QString::number(int(rect.height()) / 10.0) + "mm");

@@ -6,11 +6,14 @@
 #include "CloudObject/CloudObject.h"
 #include "Data/DataUiScripted.h"
 #include "Data/AppData.h"
+#include "Data/DataUiScripted.h"
 #include "FloorPlans/FloorPlanObject.h"
 #include "OpenGL/GLSLProgram.h"
 #include "Processing/ImportPanoramaRenderer.h"
 #include "Sketch/Sketch2DObject.h"
+#include "Widgets/AppDataTree.h"
 #include "Widgets/ImportWidget.h"
+#include "Widgets/QIdControls.h"
 #include "main/MainWindow.h"
 
 #include "Utils/tests/IsolatedUserFolders.h"
@@ -134,7 +137,7 @@ inline const std::pair<const char*, const char*> kFloorPlanExportFormats[] = {
 
 // Runs start with every export dialog answered as a user answers it: the file and its type
 // chosen, accepted. The export's own output on standard output is swallowed.
-inline void withScriptedExport(const QString& file, const char* filter, const std::function<void()>& start)
+inline void withScriptedExport(const QString& file, const QString& filter, const std::function<void()>& start)
 {
     set_export_dialog_factory([&](const ExportDialogRequest& request) {
         auto dialog = std::make_shared<ScriptedExportDialog>(request);
@@ -189,6 +192,15 @@ inline bool importProject(const QStringList& scanFiles, const QString& projectFi
     }
     if (error) *error = hooks.errors.join('\n');
     return done;
+}
+
+// "Save as" on a tree row (its column-3 button) with the export dialog answered by the file
+// stem and the type filter; the window's standard output of the export is swallowed.
+inline void saveRowAs(AppDataTreeIdItem& row, const QString& stem, const QString& filter)
+{
+    withScriptedExport(stem, filter, [&] {
+        if (QIdPushButton* save = row.button(3)) save->click();
+    });
 }
 
 // A horizontal square over the middle of the project's active cloud at the height of its centre,

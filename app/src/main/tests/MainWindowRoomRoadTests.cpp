@@ -753,7 +753,7 @@ TEST_F(MainWindowRoomRoad, Phase6_ExportsOfThePlanAndTheCloud)
     ASSERT_NE(row, nullptr);
     const QString stem = road().dir.filePath("plan");
     for (const auto& [filter, suffix] : kFloorPlanExportFormats) {
-        withScriptedExport(stem, filter, [&] { QTest::mouseClick(treeRow(entry)->button(3), Qt::LeftButton); });
+        saveRowAs(*treeRow(entry), stem, filter);
         EXPECT_TRUE(QFile::exists(stem + "." + suffix)) << suffix << ": " << road().warnings.join('\n').toStdString();
     }
     const QString cloud = road().dir.filePath("cloud.pts");
@@ -848,8 +848,7 @@ TEST_F(MainWindowRoomRoad, Phase7_SavedClosedAndOpenedAgain)
 
     // The reopened plan exports the same values.
     const QString stem = s.dir.filePath("reopened");
-    withScriptedExport(stem + ".csv", "Comma-separated values (*.csv)",
-               [] { QTest::mouseClick(treeRow(roadPlanEntry())->button(3), Qt::LeftButton); });
+    saveRowAs(*treeRow(roadPlanEntry()), stem + ".csv", "Comma-separated values (*.csv)");
     QFile first(s.dir.filePath("plan.csv")), second(stem + ".csv");
     ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
     EXPECT_EQ(first.readAll(), second.readAll());

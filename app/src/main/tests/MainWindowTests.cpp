@@ -96,8 +96,8 @@ TEST(MainWindowEndToEnd, CorruptProjectIsRefusedAndTheWindowCleared)
     EXPECT_EQ(AppData::instance().data_objects.active_cloud, nullptr);
     EXPECT_TRUE(AppData::instance().projectFile().isEmpty());
     EXPECT_EQ(run.window->windowTitle(), applicationTitle());
-    // The empty window offers the get-started page again; the overlay is gone, its gauge on.
-    EXPECT_TRUE(run.window->getStartedWidget()->isVisible());
+    // The empty window stays without the get-started page; the overlay is gone, its gauge on.
+    EXPECT_FALSE(run.window->getStartedWidget()->isVisible());
     EXPECT_FALSE(run.window->progressOverlay()->isVisible());
     EXPECT_TRUE(run.window->progressOverlay()->memoryIndicatorVisible());
 }

@@ -9,6 +9,7 @@
 #include "PointCloud/IO/E57Reader.h"
 #include "PointCloud/IO/GeomFile.h"
 #include "PointCloud/IO/PointDataIO.h"
+#include "PointCloud/IO/ReCap/ReCapFakeSdk.h"
 #include "PointCloud/VSARegionGraph.h"
 #include "Utils/Logger.h"
 #include "Utils/StopWatch.h"
@@ -453,12 +454,18 @@ TEST_F(CloudObjectTest, ExportsFormatsAndSuffixes)
     DrawableSplatData* data = entry->create_splat_data();
     fill_grid(data->points, 4, 4);
     data->points.cloud_properties().set_name("original");
+    // Without a ReCap backend (this build) the ReCap project is not offered; with one it comes last.
     const FileTypeFilterList formats = entry->get_file_formats();
-    ASSERT_EQ(formats.size(), 4u);
+    ASSERT_EQ(formats.size(), 3u);
     EXPECT_EQ(formats[0].description, QStringLiteral("E57 File"));
     EXPECT_EQ(formats[1].suffixes, QStringList{"pts"});
     EXPECT_EQ(formats[2].description, QStringLiteral("Polygon File Format"));
-    EXPECT_EQ(formats[3].description, QStringLiteral("Autodesk ReCap Project"));
+    ReCapSdk::set_backend(std::make_shared<ReCapSdk::FakeBackend>());
+    const FileTypeFilterList with_backend = entry->get_file_formats();
+    ReCapSdk::set_backend(nullptr);
+    ASSERT_EQ(with_backend.size(), 4u);
+    EXPECT_EQ(with_backend[3].description, QStringLiteral("Autodesk ReCap Project"));
+    EXPECT_EQ(with_backend[3].suffixes, QStringList{"rcp"});
 
     struct Case
     {
@@ -505,8 +512,7 @@ TEST_F(CloudObjectTest, ExportsFormatsAndSuffixes)
     EXPECT_EQ(made->request.caption, QStringLiteral("Export Mesh"));
     EXPECT_EQ(made->request.default_file_name, QStringLiteral("Scan"));
     EXPECT_EQ(made->request.name_filter,
-              QStringLiteral("E57 File (*.e57);;Text file (*.pts);;Polygon File Format (*.ply);;Autodesk ReCap "
-                             "Project (*.rcp)"));
+              QStringLiteral("E57 File (*.e57);;Text file (*.pts);;Polygon File Format (*.ply)"));
 }
 
 TEST_F(CloudObjectTest, RealScanThroughTheProjectFile)

@@ -104,6 +104,17 @@ TEST(DialogPrompt, QtDialogsAreAnsweredAndCancelled)
     dialog_prompt_answer<QInputDialog>([](QInputDialog* dialog) { dialog->reject(); });
     EXPECT_EQ(prompt.ask_number(question), std::nullopt);
 
+    // A long title (the French one of this question) is not cut: the dialog is wider than it.
+    question.title = QString::fromUtf8("Remplacer l\u2019\u00e9paisseur de mur mesur\u00e9e ?");
+    int width = 0, title = 0;
+    dialog_prompt_answer<QInputDialog>([&](QInputDialog* dialog) {
+        width = dialog->width();
+        title = dialog->fontMetrics().horizontalAdvance(dialog->windowTitle());
+        dialog->reject();
+    });
+    EXPECT_EQ(prompt.ask_number(question), std::nullopt);
+    EXPECT_GE(width, title + 100);
+
     ColorQuestion colorQuestion;
     colorQuestion.title = "Area ground color";
     colorQuestion.initial = QColor("#ffffff");

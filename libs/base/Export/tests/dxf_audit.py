@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Reads DXF files with ezdxf and audits them.
 
-Usage: dxf_audit.py FILE [TYPE=COUNT ...] [FILE [TYPE=COUNT ...] ...]
+Usage: dxf_audit.py FILE [TYPE=COUNT ...] [layers=declared] [FILE ...]
 
 Each file is read with ezdxf's strict reader and audited. TYPE=COUNT arguments after a
-file give the expected number of model-space entities of that type. Every IMAGE entity
-must resolve its image definition, and the audit must need no fixes. Exit code 0 when every file passes, 1 otherwise,
+file give the expected number of model-space entities of that type; layers=declared asks
+that the layer of every model-space entity is in the file's LAYER table with a colour and a
+line type of its LTYPE table. Every IMAGE entity must resolve its image definition, and the
+audit must need no fixes. Exit code 0 when every file passes, 1 otherwise,
 2 when ezdxf is not available.
 """
 import sys
@@ -31,8 +33,21 @@ def check(path, expected):
     for entity in msp:
         counts[entity.dxftype()] = counts.get(entity.dxftype(), 0) + 1
     for kind, count in expected.items():
+        if kind == "layers":
+            continue
         if counts.get(kind, 0) != count:
             problems.append("expected %d %s entities, found %d" % (count, kind, counts.get(kind, 0)))
+    if expected.pop("layers", None) == "declared":
+        # ezdxf's own defaults ("0", "Defpoints", "CONTINUOUS") count only when the file has them.
+        declared = {layer.dxf.name: layer for layer in doc.layers}
+        for name in sorted({entity.dxf.layer for entity in msp}):
+            layer = declared.get(name)
+            if layer is None:
+                problems.append("layer %r is not in the LAYER table" % name)
+            elif not 1 <= abs(layer.dxf.color) <= 255:
+                problems.append("layer %r has no colour" % name)
+            elif layer.dxf.linetype not in doc.linetypes:
+                problems.append("layer %r has the undeclared line type %r" % (name, layer.dxf.linetype))
     for image in msp.query("IMAGE"):
         if image.image_def is None:
             problems.append("IMAGE %s has no image definition" % image.dxf.handle)
@@ -53,7 +68,7 @@ def main(argv):
     for arg in argv[1:]:
         if "=" in arg and files:
             kind, count = arg.split("=", 1)
-            files[-1][1][kind] = int(count)
+            files[-1][1][kind] = count if kind == "layers" else int(count)
         else:
             files.append((arg, {}))
     failed = False

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <array>
 #include <map>
 
 namespace Xol {
@@ -68,6 +69,61 @@ ExportTestEntities export_test_entities(const std::vector<ExportTestGroup>& grou
     return out;
 }
 
+// The TABLES section as written: the LAYER records (name -> colour, line type) and the names
+// of the LTYPE records.
+struct ExportTestTables {
+    std::map<QString, std::pair<int, QString>> layers;
+    QStringList line_types;
+};
+
+ExportTestTables export_test_tables(const std::vector<ExportTestGroup>& groups)
+{
+    ExportTestTables out;
+    bool inTables = false;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const ExportTestGroup& g = groups[i];
+        if (g.code == 2 && g.value == QLatin1String("TABLES"))
+            inTables = true;
+        if (!inTables)
+            continue;
+        if (g.code == 0 && g.value == QLatin1String("ENDSEC"))
+            break;
+        if (g.code != 0 || (g.value != QLatin1String("LAYER") && g.value != QLatin1String("LTYPE")))
+            continue;
+        QString name, type;
+        int colour = 0;
+        for (std::size_t j = i + 1; j < groups.size() && groups[j].code != 0; ++j) {
+            if (groups[j].code == 2)
+                name = groups[j].value;
+            if (groups[j].code == 62)
+                colour = groups[j].value.trimmed().toInt();
+            if (groups[j].code == 6)
+                type = groups[j].value;
+        }
+        if (g.value == QLatin1String("LAYER"))
+            out.layers[name] = {colour, type};
+        else
+            out.line_types << name;
+    }
+    return out;
+}
+
+// Every layer that receives an entity is declared, with a colour and a declared line type.
+void export_test_expect_declared(const std::vector<ExportTestGroup>& groups, const QStringList& used)
+{
+    const ExportTestTables tables = export_test_tables(groups);
+    ASSERT_FALSE(used.isEmpty());
+    EXPECT_TRUE(tables.layers.count(QStringLiteral("0")));
+    for (const QString& layer : used) {
+        SCOPED_TRACE(layer.toStdString());
+        ASSERT_TRUE(tables.layers.count(layer)) << "not in the LAYER table";
+        const auto& [colour, type] = tables.layers.at(layer);
+        EXPECT_GE(colour, 1);
+        EXPECT_LE(colour, 255);
+        EXPECT_TRUE(tables.line_types.contains(type)) << type.toStdString();
+    }
+}
+
 // The (10, 20) pairs of every entity of one kind.
 std::vector<Vec2d> export_test_positions(const std::vector<ExportTestGroup>& groups, const QString& kind)
 {
@@ -88,11 +144,14 @@ std::vector<Vec2d> export_test_positions(const std::vector<ExportTestGroup>& gro
 }
 
 // Runs the ezdxf audit; empty when it passed, "skip" without ezdxf, else its output.
-QString export_test_audit(const QString& path, const std::map<QString, int>& counts)
+// With `declaredLayers` every entity's layer must be in the file's LAYER table.
+QString export_test_audit(const QString& path, const std::map<QString, int>& counts, bool declaredLayers = false)
 {
     QStringList arguments{QStringLiteral(XOL_DXF_AUDIT_SCRIPT), path};
     for (const auto& [kind, count] : counts)
         arguments << kind + QLatin1Char('=') + QString::number(count);
+    if (declaredLayers)
+        arguments << QStringLiteral("layers=declared");
     QProcess process;
     process.start(QStringLiteral(XOL_PYTHON), arguments);
     process.waitForFinished(60000);
@@ -206,7 +265,8 @@ TEST_F(FloorPlanExportTest, DxfWithAllFlagsOffHoldsWallsAndElementsOnTheirLayers
     for (const auto& [kind, count] : expected)
         EXPECT_EQ(entities.counts.count(kind) ? entities.counts.at(kind) : 0, count) << kind.toStdString();
     EXPECT_EQ(entities.layers, (QStringList{"Walls", "Windows", "Doors", "Stairs"}));
-    const QString audit = export_test_audit(file, expected);
+    export_test_expect_declared(export_test_dxf_groups(file), entities.layers);
+    const QString audit = export_test_audit(file, expected, true);
     if (audit == QLatin1String("skip"))
         GTEST_SKIP() << "ezdxf is not installed";
     EXPECT_TRUE(audit.isEmpty()) << audit.toStdString();
@@ -259,7 +319,8 @@ TEST_F(FloorPlanExportTest, DxfPlacesPointsMeasurementsAndStampsByTranslationAnd
     EXPECT_EQ(entities.counts.at("LINE"), 6 + 2 + 3);
     EXPECT_GT(entities.counts.at("POLYLINE"), 2);
     EXPECT_EQ(entities.layers.mid(4), (QStringList{"2m points", "1m contour", "Measurements", "Area stamps"}));
-    const QString audit = export_test_audit(options.file_name, {{"POINT", 3}, {"TEXT", stampLines + 1}, {"ARC", 2}});
+    export_test_expect_declared(groups, entities.layers);
+    const QString audit = export_test_audit(options.file_name, {{"POINT", 3}, {"TEXT", stampLines + 1}, {"ARC", 2}}, true);
     if (audit == QLatin1String("skip"))
         GTEST_SKIP() << "ezdxf is not installed";
     EXPECT_TRUE(audit.isEmpty()) << audit.toStdString();
@@ -507,6 +568,46 @@ TEST_F(FloorPlanExportTest, WorkbookHoldsValuesFormulasFormatsBoldAndBorder)
         EXPECT_TRUE(cells[c].bold) << c.toStdString();
         EXPECT_EQ(cells[c].format, QStringLiteral("0.0000")) << c.toStdString();
     }
+}
+
+// Every formula of the workbook is stored with its value, so that a reader that does not
+// calculate (a script, a preview) reads the areas and not 0: "Total Area" = living + usable
+// area per row, each total the sum of its column.
+TEST_F(FloorPlanExportTest, WorkbookFormulasCarryTheirValues)
+{
+    FloorPlan plan;
+    plan.m_floorModel = export_test_report_model();
+    const FloorModel2D& model = *plan.m_floorModel;
+    const QString file = path("report.xlsx");
+    ASSERT_TRUE(floor_plan_test_quietly([&] { return export_floor_plan(plan, export_test_options(file)); }));
+    QProcess process;
+    process.start(QStringLiteral(XOL_PYTHON),
+                  {QStringLiteral(XOL_FLOORPLAN_TEST_DIR "/floor_plan_xlsx_dump.py"), QStringLiteral("--stored"), file});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    ASSERT_EQ(process.exitCode(), 0) << out.toStdString();
+    std::map<QString, std::pair<QString, double>> cells;  // name -> (formula, stored value)
+    for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(QLatin1Char('\t'));
+        ASSERT_EQ(f.size(), 3) << line.toStdString();
+        cells[f[0]] = {f[1], f[2].toDouble()};
+    }
+    std::array<double, 8> sums{};  // B..H
+    for (int r = 2; r <= 4; ++r) {
+        const QString row = QString::number(r);
+        ASSERT_EQ(cells["D" + row].first, "B" + row + "+C" + row);
+        EXPECT_NEAR(cells["D" + row].second, cells["B" + row].second + cells["C" + row].second, 1e-9) << r;
+        for (int c = 0; c < 7; ++c) sums[size_t(c)] += cells[QString(QLatin1Char("BCDEFGH"[c])) + row].second;
+    }
+    const FloorAreaProperties& room = *model.m_areaProperties[0];
+    EXPECT_NEAR(cells["D2"].second, room.living_area() + FloorAreaProperties::usable_area(room), 1e-9);
+    EXPECT_GT(cells["D2"].second, 1.0);
+    for (int c = 0; c < 7; ++c) {
+        const QString cell = QString(QLatin1Char("BCDEFGH"[c])) + "5";
+        EXPECT_FALSE(cells[cell].first.isEmpty()) << cell.toStdString();
+        EXPECT_NEAR(cells[cell].second, sums[size_t(c)], 1e-9) << cell.toStdString();
+    }
+    EXPECT_GT(cells["D5"].second, cells["D2"].second);
 }
 
 TEST_F(FloorPlanExportTest, WorkbookOfAPlanWithoutAreasTotalsZero)

@@ -82,13 +82,21 @@ TEST(FloorPlanSheet, PaperShadowAndSceneRectangle)
     EXPECT_NEAR(rect.height(), 1.25 * 2970, 1e-3);
     EXPECT_NEAR(rect.center().x(), centre.x(), 1e-3);
 
-    // Without paper: no sheet, the rectangle 1.75 times the box. A second build replaces the first.
+    // Without paper: no sheet; the rectangle holds 1.75 times the box about its centre and the
+    // scale bar with its labels, which lie 2 m below the box (outside 1.75 times this shallow
+    // box). A second build replaces the first.
     ::testing::internal::CaptureStdout();
     p.plan.update_paper(false);
     EXPECT_EQ(::testing::internal::GetCapturedStdout().find("adding paper background"), std::string::npos);
     EXPECT_EQ(sheet_rects(p.plan.m_paperItems).size(), 4u);
-    EXPECT_NEAR(p.plan.m_scene.sceneRect().width(), 1.75 * 720, 1e-3);
-    EXPECT_NEAR(p.plan.m_scene.sceneRect().height(), 1.75 * 320, 1e-3);
+    const QRectF bare = p.plan.m_scene.sceneRect();
+    const QRectF box(centre.x() - 1.75 * 720 / 2, centre.y() - 1.75 * 320 / 2, 1.75 * 720, 1.75 * 320);
+    EXPECT_TRUE(bare.adjusted(-0.01, -0.01, 0.01, 0.01).contains(box.normalized())) << bare.width() << " x " << bare.height();
+    EXPECT_NEAR(bare.width(), 1.75 * 720, 1e-3) << "the bar lies within the box's width";
+    EXPECT_GT(bare.height(), 1.75 * 320 + 10);
+    EXPECT_LT(bare.height(), 1.75 * 320 + 200);
+    for (const QGraphicsItem* item : p.plan.m_scene.items())
+        EXPECT_TRUE(bare.contains(item->sceneBoundingRect())) << "an item outside the exported scene";
     EXPECT_EQ(p.plan.m_scene.items().size(), int(p.plan.m_paperItems.m_shapeItems.size() +
                                                  p.plan.m_paperItems.m_textItems.size() +
                                                  p.plan.m_paperItems.m_lineItems.size()));
@@ -107,10 +115,11 @@ TEST(FloorPlanSheet, PaperShadowAndSceneRectangle)
     EXPECT_NEAR(sheet_rects(p.plan.m_paperItems)[1]->rect().width(), 2100, 1e-3);
     EXPECT_NEAR(sheet_rects(p.plan.m_paperItems)[1]->rect().height(), 2970, 1e-3);
 
-    // Stored bounds widen the box.
+    // Stored bounds widen the box (the bar then lies inside it).
     p.plan.m_boundsMin = Vec3d(-10, -10, 0);
     p.plan.update_paper(false);
     EXPECT_NEAR(p.plan.m_scene.sceneRect().width(), 1.75 * 1720, 1e-3);
+    EXPECT_NEAR(p.plan.m_scene.sceneRect().height(), 1.75 * 1310, 1e-3);
 }
 
 TEST(FloorPlanSheet, ScaleBarAndScaleText)

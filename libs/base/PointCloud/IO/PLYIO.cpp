@@ -202,6 +202,8 @@ bool save_ply(const PointData& cloud, const std::string& path, const Matrix4x4* 
     const bool as_double = ptsd != nullptr || (transform && far_from_origin(cloud, *transform));
     const auto* normals = cloud.normals();
     const bool colors = cloud.has_colors();
+    // Intensities as in the text export: one float 0..1 per point, from either property.
+    const bool intensities = cloud.has_intensities();
     const std::uint64_t n = cloud.size();
 
     // Written beside the old file, which it replaces only when complete: a failed write (full
@@ -215,10 +217,11 @@ bool save_ply(const PointData& cloud, const std::string& path, const Matrix4x4* 
     header << "property " << ct << " x\nproperty " << ct << " y\nproperty " << ct << " z\n";
     if (normals) header << "property float nx\nproperty float ny\nproperty float nz\n";
     if (colors) header << "property uchar red\nproperty uchar green\nproperty uchar blue\n";
+    if (intensities) header << "property float intensity\n";
     header << "end_header\n";
     out << header.str();
 
-    const std::uint64_t stride = (as_double ? 24 : 12) + (normals ? 12 : 0) + (colors ? 3 : 0);
+    const std::uint64_t stride = (as_double ? 24 : 12) + (normals ? 12 : 0) + (colors ? 3 : 0) + (intensities ? 4 : 0);
     std::vector<char> buffer(static_cast<size_t>(std::min(n, kWriteChunk) * stride));
     Matrix4x4 rot;
     if (transform) {
@@ -253,6 +256,7 @@ bool save_ply(const PointData& cloud, const std::string& path, const Matrix4x4* 
                 const Vec3uc c = cloud.rgb8_color(i);
                 o = put(put(put(o, c[0]), c[1]), c[2]);
             }
+            if (intensities) o = put(o, cloud.intensity(i));
         }
         out.write(buffer.data(), static_cast<std::streamsize>(count * stride));
         if (!out) return false;

@@ -105,10 +105,17 @@ bool save_ascii(const PointData& cloud, const char* path, const Matrix4x4* trans
 
     QTextStream out(&file);
     out << n << '\n';
+    // Coordinates with 10 significant digits: a millimetre of a coordinate in the millions
+    // (a geo-referenced cloud) survives; intensities with the stream's usual six.
+    constexpr int kCoordinateDigits = 10, kIntensityDigits = 6;
     for (std::uint64_t i = 0; i < n; ++i) {
         Vec3d p = ptsd ? (*ptsd)[i] : Vec3d((*pts)[i][0], (*pts)[i][1], (*pts)[i][2]);
         if (transform) p = transform->transform_affine(p);
+        // Float positions are written as the floats they are, not with their binary tail.
+        if (!ptsd && !transform) out.setRealNumberPrecision(7);
+        else out.setRealNumberPrecision(kCoordinateDigits);
         out << p[0] << ' ' << p[1] << ' ' << p[2] << ' ';
+        out.setRealNumberPrecision(kIntensityDigits);
         if (i32) out << (*i32)[i];
         else if (i8) out << (*i8)[i] / 255.0;
         else out << 1;

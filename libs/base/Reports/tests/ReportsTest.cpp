@@ -268,6 +268,9 @@ TEST_F(AreaReportTest, XlsxHoldsValuesFormulasAndTheNumberFormat)
     EXPECT_EQ(cells["A5"].value, "Total");
     EXPECT_EQ(cells["B5"].formula, "SUM(B2:B3)");
     EXPECT_EQ(cells["C5"].formula, "SUM(C2:C3)");
+    // Each formula carries its value, for readers that do not calculate.
+    EXPECT_EQ(cells["B5"].value, "5.25");
+    EXPECT_EQ(cells["C5"].value, "12.5");
     const QByteArray styles = reports_zip_entry(path, "xl/styles.xml");
     EXPECT_TRUE(styles.contains("formatCode=\"0.0000\""));
     EXPECT_TRUE(styles.contains("<b/>"));
@@ -379,6 +382,15 @@ TEST(FloorPlanReport, XlsxFormulas)
     EXPECT_EQ(cells["C6"].formula, "SUM(C7:C7)");
     EXPECT_EQ(cells["A9"].value, "Total");
     EXPECT_EQ(cells["B9"].formula, "SUM(B2+B6)");
+    // Every formula is stored with its value (the csv's numbers), for readers that do not
+    // calculate; a sum of nothing is 0.
+    const std::vector<std::pair<const char*, const char*>> values = {
+        {"B2", "12.5"}, {"C2", "6"}, {"D2", "18.5"}, {"D3", "14.5"}, {"D4", "4"}, {"B6", "3"},
+        {"C6", "0"},    {"D6", "3"}, {"D7", "3"},    {"B9", "15.5"}, {"C9", "6"}, {"D9", "21.5"}};
+    for (const auto& [cell, value] : values) {
+        EXPECT_FALSE(cells[cell].formula.isEmpty()) << cell;
+        EXPECT_EQ(cells[cell].value, value) << cell;
+    }
 
     // Living area hidden: a room's total is a plain number; no floors: totals are 0.
     columns[1].visible = false;

@@ -109,8 +109,9 @@ TEST(XYZIOTest, SaveAsciiWritesCountCoordinatesAndOne)
     testing::internal::CaptureStdout();
     ASSERT_TRUE(PointDataIO::save_ascii(c, tmp.path("a.pts").c_str(), nullptr));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "File saved: " + tmp.path("a.pts") + "\n");
-    // Six significant digits, fixed or scientific, whichever is shorter.
-    EXPECT_EQ(tmp.read("a.pts"), "2\n1.5 -2 1.23457e+06 1\n0.0001 100000 0 1\n");
+    // Float positions with the seven digits a float holds, fixed or scientific, whichever is
+    // shorter: a coordinate in the millions keeps its units (six digits gave 1.23457e+06).
+    EXPECT_EQ(tmp.read("a.pts"), "2\n1.5 -2 1234567 1\n0.0001 100000 0 1\n");
 }
 
 TEST(XYZIOTest, SaveAsciiIntensitiesColoursAndTransform)
@@ -147,7 +148,13 @@ TEST(XYZIOTest, SaveAsciiIntensitiesColoursAndTransform)
              c.ensure_points_double();
              (*c.points_d())[0] = Vec3d(1000000.25, 2, 3);
          },
-         "2\n1e+06 2 3 1\n0 0 0 1\n"},
+         "2\n1000000.25 2 3 1\n0 0 0 1\n"},
+        {"geo-referenced doubles keep their millimetres",
+         [](PointData& c) {
+             c.ensure_points_double();
+             (*c.points_d())[0] = Vec3d(4320978.613, 289814.152, 170.58);
+         },
+         "2\n4320978.613 289814.152 170.58 1\n0 0 0 1\n"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
