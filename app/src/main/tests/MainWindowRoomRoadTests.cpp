@@ -5,7 +5,9 @@
 // corners with clicks; the floor extruded to the ceiling; a one-wall door and a window dragged
 // into their openings; Generate > Floorplan with a room named through the HUD; the plan's
 // SVG, DXF, CSV and xlsx and the cloud exported; saved, the window closed and the project
-// opened again. Every length is checked to 5 mm against the room's truth. The phases run in
+// opened again. Every length is checked to 5 mm against the room's truth, and so are the
+// scans' intensities in the cloud and its export, the workbook's values as stored, the
+// drawing's layer table and the SVG's size. The phases run in
 // order on one window; a phase that cannot go on leaves the later ones skipped.
 #include "MainWindowHarness.h"
 #include "RoomScanGenerator.h"
@@ -73,6 +75,7 @@ namespace {
 
 constexpr double kRoadTolerance = 0.005;  // every length to 5 mm
 constexpr int kRoadWaitMs = 120000;
+constexpr double kRoadIntensityStep = 1.0 / 255.0;  // the store keeps 8-bit intensities
 const QString kRoadRoomName = QString::fromUtf8("Salle \u00e0 manger \u0394");
 
 using T = RoomTruth;
@@ -315,6 +318,17 @@ TEST_F(MainWindowRoomRoad, Phase1_ImportOfTheTwoScans)
     EXPECT_NEAR(hi[1], T::kWidth + T::kWall, kRoadTolerance);
     EXPECT_NEAR(lo[2], 0.0, kRoadTolerance);
     EXPECT_NEAR(hi[2], T::kHeight, kRoadTolerance);
+
+    // The scans' intensities (0.30 to 0.90, one per surface) are in the cloud, to the store's
+    // 8-bit step.
+    ASSERT_TRUE(points.has_intensities());
+    float iLo = 1.0f, iHi = 0.0f;
+    for (size_t i = 0; i < points.size(); ++i) {
+        iLo = std::min(iLo, points.intensity(i));
+        iHi = std::max(iHi, points.intensity(i));
+    }
+    EXPECT_NEAR(iLo, 0.30, kRoadIntensityStep);
+    EXPECT_NEAR(iHi, 0.90, kRoadIntensityStep);
 }
 
 TEST_F(MainWindowRoomRoad, Phase2_MeasuredLengthAndHeight)
@@ -695,7 +709,8 @@ QJsonObject roadReadExports(const QString& stem, const QString& cloud)
 }
 
 // The exports against the room's truth: the room's name and values in the CSV and the
-// workbook, the door and the window in the drawing, the cloud's points and extents.
+// workbook (also as stored), the door and the window in the drawing with its layer table, the
+// SVG's size, the cloud's points, extents and intensities.
 void roadCheckExports(const QJsonObject& read)
 {
     if (read.isEmpty()) {
@@ -717,6 +732,18 @@ void roadCheckExports(const QJsonObject& read)
     EXPECT_EQ(xlsxRoom[0].toString(), kRoadRoomName);
     EXPECT_NEAR(xlsxRoom[1].toDouble(), area, areaTolerance);
     EXPECT_NEAR(xlsxRoom[7].toDouble(), roomVolume(), 6 * T::kHeight * kRoadTolerance);
+    // As a reader that does not recalculate sees the workbook: the room's "Total Area" and the
+    // Total row hold their values, not 0.
+    const QJsonArray stored = read["xlsx_stored"].toArray();
+    ASSERT_GE(stored.size(), 3);
+    const QJsonArray storedRoom = stored[1].toArray(), storedTotal = stored[2].toArray();
+    ASSERT_GE(storedRoom.size(), 8);
+    ASSERT_GE(storedTotal.size(), 8);
+    EXPECT_EQ(storedTotal[0].toString(), "Total");
+    EXPECT_NEAR(storedRoom[3].toDouble(), area, areaTolerance);
+    EXPECT_NEAR(storedTotal[1].toDouble(), area, areaTolerance);
+    EXPECT_NEAR(storedTotal[3].toDouble(), area, areaTolerance);
+    EXPECT_NEAR(storedTotal[7].toDouble(), roomVolume(), 6 * T::kHeight * kRoadTolerance);
 
     // The drawing in metres: the window's outline spans its opening; the door's leaf swings
     // from its jamb with the door's width as its radius.
@@ -727,13 +754,27 @@ void roadCheckExports(const QJsonObject& read)
         return layers[layer].toObject()[max ? "max" : "min"].toArray()[axis].toDouble();
     };
     ASSERT_TRUE(layers.contains("Doors") && layers.contains("Windows")) << QJsonDocument(layers).toJson().toStdString();
+    // Every layer the entities use is declared in the drawing's layer table.
+    QStringList declared;
+    for (const QJsonValue& v : dxf["table_layers"].toArray()) declared << v.toString();
+    for (const QString& layer : layers.keys()) EXPECT_TRUE(declared.contains(layer)) << layer.toStdString();
     EXPECT_NEAR(extent("Windows", 0, false), T::kWindowLeft, kRoadTolerance);
     EXPECT_NEAR(extent("Windows", 0, true), T::kWindowRight, kRoadTolerance);
     EXPECT_NEAR(extent("Doors", 0, false), T::kDoorLeft, kRoadTolerance);
     EXPECT_NEAR(extent("Doors", 1, true), T::doorWidth(), kRoadTolerance);
     EXPECT_NEAR(extent("Doors", 0, true) - T::kDoorRight, T::doorWidth(), kRoadTolerance);
 
-    // The cloud: every point, within the walls' faces.
+    // The SVG: the drawing without the paper sheet, at 1:100 a little larger than the room with
+    // its walls (the A4 sheet with its margin would be 262.5 x 371.2 mm).
+    const QJsonObject svg = read["svg"].toObject();
+    const double svgWidth = svg["width"].toString().chopped(2).toDouble(), svgHeight = svg["height"].toString().chopped(2).toDouble();
+    EXPECT_TRUE(svg["width"].toString().endsWith("mm") && svg["height"].toString().endsWith("mm"));
+    EXPECT_GE(svgWidth, 10 * (T::kLength + 2 * T::kWall));
+    EXPECT_GE(svgHeight, 10 * (T::kWidth + 2 * T::kWall));
+    EXPECT_LT(svgWidth, 150.0);
+    EXPECT_LT(svgHeight, 150.0);
+
+    // The cloud: every point, within the walls' faces, with the scans' intensities.
     const QJsonObject cloud = read["cloud"].toObject();
     auto* object = dynamic_cast<CloudObject*>(project().data_objects.active_cloud);
     ASSERT_NE(object, nullptr);
@@ -743,6 +784,8 @@ void roadCheckExports(const QJsonObject& read)
         EXPECT_NEAR(cloud["min"].toArray()[a].toDouble(), lo[a], kRoadTolerance) << "axis " << a;
         EXPECT_NEAR(cloud["max"].toArray()[a].toDouble(), hi[a], kRoadTolerance) << "axis " << a;
     }
+    EXPECT_NEAR(cloud["intensity"].toArray()[0].toDouble(), 0.30, kRoadIntensityStep);
+    EXPECT_NEAR(cloud["intensity"].toArray()[1].toDouble(), 0.90, kRoadIntensityStep);
 }
 
 TEST_F(MainWindowRoomRoad, Phase6_ExportsOfThePlanAndTheCloud)
