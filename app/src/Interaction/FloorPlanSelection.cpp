@@ -28,6 +28,8 @@ namespace {
 // Rooms and balconies are floors: surfaces facing up within this angle of the up axis.
 constexpr double kFloorPlanSelectionMaxTiltDegrees = 5.0;
 constexpr int kFloorPlanSelectionPlainType = 0;
+// The status bar's code of the left mouse button.
+constexpr int kFloorPlanSelectionLeftMouse = 1;
 constexpr int kFloorPlanSelectionStairsType = 3;
 constexpr const char* kFloorPlanSelectionModeButtons[3] = {
     "button_floor_plan_select_room", "button_floor_plan_select_balcony", "button_floor_plan_select_stairs"};
@@ -144,6 +146,7 @@ void FloorPlanSelection::reset()
     m_labelElement = -1;
     m_floorModel.reset();
     m_holeLoops.clear();
+    m_acceptRefusal.clear();
     switch (m_mode) {
     case Rooms: m_rooms.clear(); break;
     case Balcony: m_balcony.clear(); break;
@@ -170,6 +173,26 @@ void FloorPlanSelection::mouseMove(float x, float y)
     }
     PolygonProject::mouseMove(x, y);
     if ((m_modifiers & ModControl) && m_mode != Stairs) m_labelHover = m_hoveredElement;
+}
+
+void FloorPlanSelection::modifiersChanged()
+{
+    // A user who points at the floor first and then holds Control means that floor.
+    const int before = m_labelHover;
+    m_labelHover = ((m_modifiers & ModControl) && m_mode != Stairs && m_holeLoops.empty()) ? m_hoveredElement : -1;
+    if (m_labelHover != before) emit signalChanged();
+}
+
+std::vector<int> FloorPlanSelection::unnamedFloors() const
+{
+    std::vector<int> out;
+    if (!mp_elements) return out;
+    for (const std::set<int>* floors : {&m_rooms, &m_balcony})
+        for (int id : *floors)
+            if (const std::shared_ptr<SurfaceElement> element = mp_elements->get_element(id);
+                element && element->label_hashes.size() != 1)
+                out.push_back(id);
+    return out;
 }
 
 void FloorPlanSelection::mousePress()
@@ -199,6 +222,7 @@ void FloorPlanSelection::mousePress()
                 mp_widgets->setAreaWeight(element->architectural_info.custom_area_weight());
             mp_widgets->setOnAreaWeightChanged([this] { slotUpdateFloorPlanBaseConfig(); });
         }
+        updateHelpText();
         emit signalChanged();
         return;
     }
@@ -210,6 +234,7 @@ void FloorPlanSelection::mousePress()
     if (!alive) return;
     m_labelElement = -1;
     hideLabelWidgets();
+    if (m_planeState != Defined) m_acceptRefusal.clear();
 
     if (m_mode == Stairs) {
         std::set<int> added, removed;
@@ -236,6 +261,8 @@ void FloorPlanSelection::mousePress()
     if (!m_rooms.empty()) {
         if (buildModel(true)) {
             m_holeLoops.clear();
+        } else if (m_holeLoops.empty() && !unnamedFloors().empty()) {
+            // Only the names are missing: the click stands.
         } else {
             // The visible selection returns to the state before the click.
             m_selection = snapshot;
@@ -254,6 +281,12 @@ std::shared_ptr<FloorModel3D> FloorPlanSelection::buildModel(bool withHoles)
     if (init_full_model(*model, fps_ids(m_rooms), fps_ids(m_balcony), fps_ids(m_stairs), code,
                         withHoles ? &holes : nullptr))
         return model;
+    // Floors without their room label are a step still to come, not an error: the
+    // selection stands and the hints ask for the names.
+    if (code == kFPOneNamePerFloorElement) {
+        m_holeLoops.clear();
+        return nullptr;
+    }
     if (withHoles) {
         m_holeLoops.clear();
         for (const std::vector<int>& hole : holes) {
@@ -290,9 +323,25 @@ void FloorPlanSelection::showError(int code)
 
 void FloorPlanSelection::slotAccept()
 {
-    if (m_rooms.empty() || m_planeState != Defined) return;
-    m_floorModel = buildModel(false);
-    if (m_floorModel) emit signalAcceptProjection(m_planePosition, m_planeNormal);
+    // What is still missing, the first step first; the hints show it until it is done.
+    m_acceptRefusal.clear();
+    if (m_rooms.empty())
+        m_acceptRefusal = tr("Nothing to accept yet: select the floors of the rooms first");
+    else if (!unnamedFloors().empty())
+        m_acceptRefusal = tr("Every selected floor needs one room label: hold Ctrl and click the floor to name it");
+    else if (m_planeState != Defined)
+        m_acceptRefusal = tr("Define the projection plane by selecting a construction plane (its \"Use\" button in the side panel)");
+    if (m_acceptRefusal.isEmpty()) {
+        m_floorModel = buildModel(false);
+        if (m_floorModel) {
+            updateHelpText();
+            // The receiver may end the tool.
+            emit signalAcceptProjection(m_planePosition, m_planeNormal);
+            return;
+        }
+    }
+    updateHelpText();
+    emit signalChanged();
 }
 
 void FloorPlanSelection::expandStairGroups(std::set<int>& ids) const
@@ -345,6 +394,9 @@ void FloorPlanSelection::slotUpdateLabelSelection()
     if (!element || !mp_widgets) return;
     element->label_hashes.clear();
     for (const std::string& key : mp_widgets->checkedLabels()) update_tags(element->label_hashes, key, true);
+    // A refusal for missing names stands only while names are missing.
+    if (!m_acceptRefusal.isEmpty() && unnamedFloors().empty()) m_acceptRefusal.clear();
+    updateHelpText();
     emit signalSurfaceElementsEdited();
 }
 
@@ -368,18 +420,22 @@ void FloorPlanSelection::updateHelpText()
     for (const char* name : kFloorPlanSelectionModeButtons) mp_hud->setButtonVisible(name, true);
     if (mp_widgets) mp_widgets->setGuidelinesVisible(true);
 
+    constexpr int left = kFloorPlanSelectionLeftMouse;
     if (!m_holeLoops.empty()) {
         mp_hud->addHint({tr("Locate holes and fix them using e.g. move and split operations")});
     } else if (selected.empty()) {
-        mp_hud->addHint({tr("Select one or multiple surface boundaries (pick again for un-select)")});
-        mp_hud->addHint({tr("Define the room label"), 2});
+        mp_hud->addHint({.text = tr("Select one or multiple surface boundaries (pick again for un-select)"),
+                         .mouseButton = left});
+        mp_hud->addHint({.text = tr("Define the room label"), .modifier = 2, .mouseButton = left});
     } else if (m_planeState == Defined) {
         mp_hud->addHint({tr("Move the view behind the projection plane to re-define the top view (green arrow)")});
-        mp_hud->addHint({tr("Accept")});
+        mp_hud->addHint({.text = tr("Accept"), .mouseButton = left});
     } else {
         mp_hud->addHint({tr("Define the projection plane by selecting a construction plane")});
-        mp_hud->addHint({tr("Define the room label"), 2});
+        mp_hud->addHint({.text = tr("Define the room label"), .modifier = 2, .mouseButton = left});
     }
+    // Why Accept did nothing: in place of the step's own line without a key.
+    if (m_holeLoops.empty() && !m_acceptRefusal.isEmpty()) mp_hud->addHint({QStringLiteral("(!) ") + m_acceptRefusal});
 }
 
 }  // namespace Xol

@@ -65,6 +65,8 @@ public:
     void reset() override;
     void mouseMove(float x, float y) override;
     void mousePress() override;
+    // Control pressed over a floor makes it the floor to label, as a move with Control does.
+    void modifiersChanged() override;
     void updateHelpText() override;
 
     void setSelectionMode(SelectionMode mode);
@@ -87,6 +89,11 @@ public:
     const std::vector<HoleLoop>& holeLoops() const { return m_holeLoops; }
     int labelHover() const { return m_labelHover; }
     int labelElement() const { return m_labelElement; }
+    // The selected room and balcony floors that do not carry exactly one room label.
+    std::vector<int> unnamedFloors() const;
+    // Why the last Accept did nothing (empty after a successful one or a change of the
+    // selection or the plane).
+    const QString& acceptRefusal() const { return m_acceptRefusal; }
 
 signals:
     void signalSurfaceElementsEdited();
@@ -101,7 +108,8 @@ private slots:
 
 private:
     // Builds the full model from the three sets; on failure fills the hole loops (when asked)
-    // and reports the error. Returns the model on success.
+    // and reports the error, except floors still to be named: the user is not done yet and
+    // the hints say what is next. Returns the model on success.
     std::shared_ptr<FloorModel3D> buildModel(bool withHoles);
     void hideLabelWidgets();
     void showError(int code);
@@ -114,6 +122,7 @@ private:
     std::set<int> m_rooms, m_balcony, m_stairs;
     SelectionMode m_mode = Rooms;
     std::set<int> m_selectable;
+    QString m_acceptRefusal;
 };
 
 }  // namespace Xol

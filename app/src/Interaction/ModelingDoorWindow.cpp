@@ -7,6 +7,7 @@
 #include "Interaction/ModelingDoorWindowIntegration.h"
 #include "Interaction/RegionGraphView.h"
 #include "Interaction/ToolPanel.h"
+#include "PointCloud/PointData.h"
 #include "PointCloud/ReferenceFrame.h"
 #include "QtWidgets/LengthSpinBox.h"
 #include "Utils/LogStream.h"
@@ -26,6 +27,9 @@
 namespace Xol {
 
 namespace {
+
+// The status bar's code of the left mouse button.
+constexpr int kLeftMouse = 1;
 
 QString door_window_tr(const char* text, int n = -1)
 {
@@ -221,8 +225,13 @@ bool OpeningElement::snap_sides_to_regions(const ElementPick& pick, const Vec3d&
     SideHit hits[4];
     for (int k = 0; k < 4; ++k) {
         const double size = (k % 2 == 0) ? m_width : m_height;
-        const int r = search_region_along_line(sidePoint[k], sideNormal[k], 70.0, 1.5 * size, 0.125 * size,
-                                               0.25 * m_depth, 0.5 * m_depth, 0.6);
+        int r = search_region_along_line(sidePoint[k], sideNormal[k], 70.0, 1.5 * size, 0.125 * size,
+                                         0.25 * m_depth, 0.5 * m_depth, 0.6);
+        // A reveal seen at a grazing angle is a planar region with few points: too few in the
+        // search spheres for the density search, and still the face the side belongs on.
+        if (r == -1)
+            r = find_region_plane_along_line(sidePoint[k], sideNormal[k], 1.5 * size, 0.125 * size,
+                                             0.5 * ((k % 2 == 0) ? m_height : m_width));
         if (r == -1 || !mp_regionGraph) continue;
         const Vec3d rp = mp_regionGraph->plane_point(r);
         const Vec3d rn = mp_regionGraph->plane_normal(r);
@@ -329,7 +338,90 @@ bool OpeningElement::snap_back_to_region(const Vec3d& v)
             return true;
         }
     }
-    return false;
+
+    // Nothing behind the opening (no leaf, no pane scanned): the opening is as deep as the
+    // reveals the sides lie on, the median of their depths (a floor running on beyond the
+    // threshold does not make the door deeper).
+    Vec3d f, n;
+    if (!get_region_plane(kFront, f, n)) return false;
+    std::vector<double> depths;
+    for (int k = 0; k < 4; ++k) {
+        const ElementRegionState& state = m_mesh.m_regionStates[k];
+        Vec3d P, N;
+        if (state.kind != ElementRegionState::kAttached || state.regionIndex < 0 || !get_region_plane(k, P, N)) continue;
+        const double reach = 0.5 * ((k % 2 == 0) ? m_height : m_width);
+        const double d = region_depth_behind_front(state.regionIndex, P, reach);
+        if (d > 0.0) depths.push_back(d);
+    }
+    if (depths.empty()) return false;
+    std::sort(depths.begin(), depths.end());
+    const std::size_t m = depths.size();
+    const double depth = (m % 2 == 1) ? depths[m / 2] : 0.5 * (depths[m / 2 - 1] + depths[m / 2]);
+    if (depth < 0.01) return false;
+    const Vec3d point = f + n * depth;
+    if (!project_region(kBack, point, v)) return false;
+    set_region_state(kBack, ElementRegionState::kAttached, -1, point, v);
+    return true;
+}
+
+int OpeningElement::find_region_plane_along_line(const Vec3d& origin, const Vec3d& direction, double before,
+                                                 double after, double reach) const
+{
+    if (!mp_regionGraph || !mp_pointData || !mp_pointData->points()) return -1;
+    const double minCos = std::cos(30.0 * M_PI / 180.0);
+    const Vec3d d = direction.normalized();
+    const std::vector<Vec3f>& points = *mp_pointData->points();
+    int best = -1;
+    double bestT = 0.0;
+    for (std::uint64_t r = 0; r < mp_regionGraph->node_count(); ++r) {
+        const Vec3d rn = mp_regionGraph->plane_normal(r);
+        const double along = rn | d;
+        if (std::abs(along) < minCos) continue;
+        const double t = ((mp_regionGraph->plane_point(r) - origin) | rn) / along;
+        if (t < -before || t > after || (best != -1 && std::abs(t) >= std::abs(bestT))) continue;
+        const Vec3d hit = origin + d * t;
+        int near = 0;
+        for (std::uint64_t i : mp_regionGraph->points(r)) {
+            if (i >= points.size()) continue;
+            const Vec3f& q = points[i];
+            const Vec3d p(q[0], q[1], q[2]);
+            const double z = m_worldToElement.transform_point(p)[2];
+            if (z > 0.02 || z < -kMaxRevealDepth || (p - hit).norm() > reach) continue;
+            if (++near >= 3) break;
+        }
+        if (near < 3) continue;
+        best = static_cast<int>(r);
+        bestT = t;
+    }
+    return best;
+}
+
+double OpeningElement::region_depth_behind_front(int region, const Vec3d& near, double reach) const
+{
+    if (!mp_regionGraph || !mp_pointData || !mp_pointData->points() || region < 0 ||
+        std::uint64_t(region) >= mp_regionGraph->node_count())
+        return -1.0;
+    const std::vector<Vec3f>& points = *mp_pointData->points();
+    double shallowest = kMaxRevealDepth, deepest = -1.0, sum = 0.0;
+    std::size_t count = 0;
+    for (std::uint64_t i : mp_regionGraph->points(std::uint64_t(region))) {
+        if (i >= points.size()) continue;
+        const Vec3f& q = points[i];
+        const Vec3d p(q[0], q[1], q[2]);
+        if ((p - near).norm() > reach + kMaxRevealDepth) continue;
+        const double depth = -m_worldToElement.transform_point(p)[2];
+        if (depth < 0.0 || depth > kMaxRevealDepth) continue;
+        shallowest = std::min(shallowest, depth);
+        deepest = std::max(deepest, depth);
+        sum += depth;
+        ++count;
+    }
+    if (count == 0) return -1.0;
+    // The processed cloud keeps about one point per small cell: the last one lies up to a
+    // cell short of the reveal's end, the first as far behind the front. A reveal that starts
+    // at the front is evenly covered, so its depth is twice the mean depth of its points.
+    const double even = 2.0 * sum / double(count);
+    return (shallowest < 0.25 * deepest && even > deepest && even < deepest + 0.05) ? even : deepest;
 }
 
 void OpeningElement::drag(const ElementPick& pick, int modifiers)
@@ -410,14 +502,19 @@ void OpeningElement::add_drag_hints(ToolPanel* hud, const QString& frameText) co
         }
     }
     if (defined > 1) {
-        hud->addHint({door_window_tr(QT_TRANSLATE_NOOP("ModelingElements", "Drag a side and move it to a planar region"))});
-        hud->addHint({door_window_tr(QT_TRANSLATE_NOOP("ModelingElements", "Drag free in polygon direction")), 2});
-        hud->addHint({door_window_tr(QT_TRANSLATE_NOOP("ModelingElements", "Drag free in direction orthogonal to interface")), 1});
+        hud->addHint({.text = door_window_tr(QT_TRANSLATE_NOOP("ModelingElements", "Drag a side and move it to a planar region")),
+                      .mouseButton = kLeftMouse});
+        hud->addHint({.text = door_window_tr(QT_TRANSLATE_NOOP("ModelingElements", "Drag free in polygon direction")),
+                      .modifier = 2,
+                      .mouseButton = kLeftMouse});
+        hud->addHint({.text = door_window_tr(QT_TRANSLATE_NOOP("ModelingElements", "Drag free in direction orthogonal to interface")),
+                      .modifier = 1,
+                      .mouseButton = kLeftMouse});
         if (!undefined.isEmpty())
             hud->addHint({QStringLiteral("(!) ") + door_window_tr(QT_TRANSLATE_NOOP("ModelingElements", "Undefined sides")) + QStringLiteral(": ") +
                           undefined.join(QStringLiteral(", "))});
     } else {
-        hud->addHint({frameText});
+        hud->addHint({.text = frameText, .mouseButton = kLeftMouse});
     }
 }
 
@@ -496,7 +593,8 @@ void DoorElement::updateHelpText(ToolPanel* hud)
     if (!hud) return;
     const int missing = m_requiredInterfaces - static_cast<int>(m_interfaces.size());
     if (missing >= 1) {
-        hud->addHint({door_window_tr(QT_TRANSLATE_N_NOOP("ModelingElements", "Select %n wall(s) adjacent to the door"), missing)});
+        hud->addHint({.text = door_window_tr(QT_TRANSLATE_N_NOOP("ModelingElements", "Select %n wall(s) adjacent to the door"), missing),
+                      .mouseButton = kLeftMouse});
         return;
     }
     add_drag_hints(hud, door_window_tr(QT_TRANSLATE_NOOP("ModelingElements", "Drag the front-facing side close to a door-frame and drop it")));
@@ -633,7 +731,8 @@ void WindowElement::updateHelpText(ToolPanel* hud)
     if (!hud) return;
     const int missing = m_requiredInterfaces - static_cast<int>(m_interfaces.size());
     if (missing >= 1) {
-        hud->addHint({door_window_tr(QT_TRANSLATE_NOOP("ModelingElements", "Select a wall adjacent to the window"))});
+        hud->addHint({.text = door_window_tr(QT_TRANSLATE_NOOP("ModelingElements", "Select a wall adjacent to the window")),
+                      .mouseButton = kLeftMouse});
         return;
     }
     add_drag_hints(hud, door_window_tr(QT_TRANSLATE_NOOP("ModelingElements", "Drag the front-facing side close to a window-frame and drop it")));

@@ -95,8 +95,26 @@ void ModelingElementsPicker::applyPanelConfig()
 {
     diag().out("slotElementConfigChanged");
     bool changed = false;
+    const std::vector<ElementInterface> chosen = m_element->interfaces();
     m_element->applyConfig(qobject_cast<QWidget*>(mp_configPanel), changed);
-    if (changed) m_element->resetElement();
+    if (!changed) return;
+    // A new wall count rebuilds the element; the walls already chosen stay chosen, as many
+    // as the new count takes, in the order of choice.
+    m_element->resetElement();
+    for (const ElementInterface& wall : chosen)
+        if (m_element->is_complete() || !m_element->addInterface(wall, wall.point)) break;
+    if (!m_element->interfaces().empty()) m_element->updateGeometry();
+}
+
+void ModelingElementsPicker::hideChosenWalls()
+{
+    if (!m_element || !mp_surfaceElements) return;
+    for (const ElementInterface& wall : m_element->interfaces())
+        if (const std::shared_ptr<SurfaceElement> element = mp_surfaceElements->get_element(wall.surfaceId)) {
+            element->set_enabled(false);
+            element->set_unpickable(true);
+        }
+    if (m_element->is_complete()) mp_surfaceElements->set_all_enabled(false);
 }
 
 void ModelingElementsPicker::setElementMode(int mode)
@@ -149,8 +167,10 @@ void ModelingElementsPicker::slotElementConfigChanged()
 {
     if (m_element) applyPanelConfig();
     releaseSurfaces();
+    hideChosenWalls();
     emit signalChanged();
     emit signalSelectionChanged();
+    updateHud();
 }
 
 void ModelingElementsPicker::slotTabChanged(int index) { setElementMode(index != 0 ? 1 : 0); }
@@ -222,9 +242,7 @@ void ModelingElementsPicker::mousePress()
     if (!m_element->addInterface(interface, picked)) return;
     // The chosen wall is hidden and leaves the pick buffer, so that the cloud behind it and
     // the second wall can be picked; with all walls chosen every element is hidden.
-    wall->set_enabled(false);
-    wall->set_unpickable(true);
-    if (m_element->is_complete()) mp_surfaceElements->set_all_enabled(false);
+    hideChosenWalls();
     m_hoveredSurfaceId = -1;
     updateHud();
     emit signalSelectionChanged();

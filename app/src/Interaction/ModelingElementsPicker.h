@@ -97,10 +97,14 @@ private slots:
     void slotTabChanged(int index);
 
 private:
-    // applyConfig from the panel, resetElement when it reports a change.
+    // applyConfig from the panel; a change of the wall count rebuilds the element with the
+    // walls chosen so far (as many as it now takes).
     void applyPanelConfig();
     // Every surface element shown and in the pick buffer, nothing hovered.
     void releaseSurfaces();
+    // The chosen walls hidden and out of the pick buffer (every surface hidden once the
+    // element has all its walls), so that the cloud behind them can be picked.
+    void hideChosenWalls();
 
     SurfaceElementPicking* mp_surfacePicking = nullptr;
     SurfaceElementMap* mp_surfaceElements = nullptr;

@@ -89,22 +89,33 @@ void buildToolOverlay(OverlayBuild& b, const ModelingElementsPicker& tool)
         element->getSymbolPolygons(symbols);
         for (const Polygon3D& symbol : symbols) element_overlay_polygon(b, symbol, overlayColor(9, 0.7f), 8.0f, 4.0f);
 
-        // The region outlines, arrows into the faces not placed yet.
+        // The region outlines, arrows into the faces not placed yet. A side not placed yet
+        // (the hints name them: every region but the front) is outlined in the arrows' colour,
+        // so that the box itself shows it until it is placed or the element accepted.
+        // Where an edge is shared, the outline drawn last shows: a side still to place is
+        // outlined whole, also on the edges it shares with the front and the placed faces.
         const TemplateMesh& mesh = element->mesh();
         Polygon3D active;
+        const auto undefinedAt = [&mesh](int r) {
+            return std::size_t(r) < mesh.m_regionStates.size() &&
+                   mesh.m_regionStates[std::size_t(r)].kind == ElementRegionState::kUndefined;
+        };
+        for (bool sidesToPlace : {false, true})
+            for (int r = 0; r < ModelingElementBase::kRegionCount; ++r) {
+                const bool marked = undefinedAt(r) && r != ModelingElementBase::kFront;
+                if (marked != sidesToPlace || r == mesh.m_activeRegion) continue;
+                std::vector<OpenMesh::VertexHandle> corners;
+                if (!element->get_region_boundary(r, corners)) continue;
+                Polygon3D polygon;
+                element->get_region_polygon(corners, polygon);
+                element_overlay_polygon(b, polygon, overlayColor(marked ? 11 : 8, 0.7f), 8.0f, 4.0f);
+            }
         for (int r = 0; r < ModelingElementBase::kRegionCount; ++r) {
             std::vector<OpenMesh::VertexHandle> corners;
             if (!element->get_region_boundary(r, corners)) continue;
-            Polygon3D polygon;
-            element->get_region_polygon(corners, polygon);
-            if (r == mesh.m_activeRegion)
-                active = polygon;
-            else
-                element_overlay_polygon(b, polygon, overlayColor(8, 0.7f), 8.0f, 4.0f);
+            if (r == mesh.m_activeRegion) element->get_region_polygon(corners, active);
             Vec3d x, n;
-            if (std::size_t(r) < mesh.m_regionStates.size() &&
-                mesh.m_regionStates[std::size_t(r)].kind == ElementRegionState::kUndefined &&
-                element->get_region_plane(r, x, n))
+            if (undefinedAt(r) && element->get_region_plane(r, x, n))
                 b.addArrow(b.plainLines, element_overlay_f(x), element_overlay_f(-0.2 * n), overlayColor(11, 1.0f),
                            0.75f);
         }

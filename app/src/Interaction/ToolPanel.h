@@ -16,7 +16,9 @@ namespace Xol {
 class ToolPanel
 {
 public:
-    // A status-bar hint: modifier 0 none, 1 Shift, 2 Ctrl, 4 Alt; placement 0 left, 1 right.
+    // A status-bar hint: modifier 0 none, 1 Shift, 2 Ctrl, 4 Alt; placement 0 left, 1 right;
+    // mouse button 0 none, 1 left, 2 middle, 4 right. The bar keeps one hint per modifier,
+    // mouse button and key text: a hint with the same three replaces the one before.
     struct Hint
     {
         QString text;
@@ -24,6 +26,7 @@ public:
         QString keyText;
         int placement = 0;
         int minimumWidth = -1;
+        int mouseButton = 0;
     };
 
     virtual ~ToolPanel() = default;

@@ -120,7 +120,8 @@ void HudToolPanel::addHint(const Hint& hint)
 {
     if (!mp_hud || !mp_hud->statusBar()) return;
     mp_hud->statusBar()->add_info(
-        StatusBar::Info(hint.text, hint.modifier, 0, hint.keyText, hint.placement, hint.minimumWidth), 0);
+        StatusBar::Info(hint.text, hint.modifier, hint.mouseButton, hint.keyText, hint.placement, hint.minimumWidth),
+        0);
 }
 
 }  // namespace Xol

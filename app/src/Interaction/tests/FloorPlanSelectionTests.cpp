@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 using namespace Xol;
 using namespace Xol::InteractionTest;
@@ -116,6 +117,8 @@ protected:
     int accepts = 0, edits = 0;
 };
 
+// The queued messages need an event loop; the application lives as long as the process, as the
+// other tests' applications do.
 // A 1 x 1 floor tilted about the x axis by the angle, facing up or down.
 void fps_add_tilted(GeneratorElements& g, const std::string& role, double degrees, bool down)
 {
@@ -181,6 +184,96 @@ TEST_F(FloorPlanSelectionTest, ModelCheckOfTheBoxRoomAndAccept)
     EXPECT_EQ(accepts, 1);
     ASSERT_TRUE(tool->floorModel());
     EXPECT_GT(tool->floorModel()->n_faces(), 0u);
+}
+
+// The road of a user who has not named the room yet: the click on the floor stands without an
+// error box, each hint names the next step with its keys, Control pressed over the floor picks it
+// for naming, an Accept before the name and before the plane says what is missing, and once
+// named the plane's definition accepts.
+TEST_F(FloorPlanSelectionTest, AnUnnamedRoomIsAStepStillToComeNotAnError)
+{
+    GeneratorSingleThread single;
+    Testing::widget_app();
+    GeneratorBoxOptions options;
+    options.floorHashes = 0;
+    GeneratorBox& box = own<GeneratorBox>(options);
+    make(box.elements);
+    const int floor = box.ids["floor"];
+    const auto hints = [this] {
+        std::vector<std::tuple<QString, int, int>> out;
+        for (const FakeStatusBar::Hint& h : panel.bar.hints) out.emplace_back(h.text, h.modifier, h.button);
+        return out;
+    };
+    using H = std::tuple<QString, int, int>;
+    EXPECT_EQ(hints(), (std::vector<H>{{"Select one or multiple surface boundaries (pick again for un-select)", 0, 1},
+                                       {"Define the room label", 2, 1}}));
+
+    clickOn(box.elements, floor);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs->asked.empty()) << dialogs->asked.front().toStdString();
+    EXPECT_EQ(tool->rooms(), (std::set<int>{floor}));
+    EXPECT_EQ(tool->selection(), (std::set<int>{floor}));
+    EXPECT_TRUE(tool->holeLoops().empty());
+    EXPECT_EQ(tool->unnamedFloors(), (std::vector<int>{floor}));
+    EXPECT_EQ(hints(), (std::vector<H>{{"Define the projection plane by selecting a construction plane", 0, 0},
+                                       {"Define the room label", 2, 1}}));
+
+    // Accept before anything else says what is missing, and nothing leaves the tool.
+    ASSERT_TRUE(panel.click("button_accept"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(accepts, 0);
+    EXPECT_TRUE(dialogs->asked.empty());
+    ASSERT_FALSE(tool->acceptRefusal().isEmpty());
+    EXPECT_TRUE(tool->acceptRefusal().contains("Ctrl")) << tool->acceptRefusal().toStdString();
+    EXPECT_EQ(std::get<0>(hints().back()).toStdString(), ("(!) " + tool->acceptRefusal()).toStdString());
+
+    // The plane defined before the name: no accept, no error box, the refusal stays.
+    tool->slotSetProjectionPlane(Vec3d(0, 0, 0), Vec3d(0, 0, 1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(accepts, 0);
+    EXPECT_TRUE(dialogs->asked.empty());
+    EXPECT_TRUE(tool->acceptRefusal().contains("Ctrl"));
+
+    // Pointing at the floor, then pressing Control, then clicking: the floor to name.
+    Vec3d centroid, normal;
+    box.elements.get_element(floor)->fit_plane(&centroid, &normal);
+    const Vec2f at = scene.at(centroid);
+    driver.move(at[0], at[1]);
+    EXPECT_EQ(tool->labelHover(), -1);
+    tool->setModifiers(Qt::ControlModifier);
+    EXPECT_EQ(tool->labelHover(), floor);
+    driver.press(Qt::ControlModifier);
+    driver.release(Qt::ControlModifier);
+    EXPECT_EQ(tool->labelElement(), floor);
+    EXPECT_TRUE(widgets.labelsVisible);
+    // Named: the refusal goes, and Accept hands the model over.
+    widgets.userChecks({"kitchen"});
+    EXPECT_TRUE(tool->unnamedFloors().empty());
+    EXPECT_TRUE(tool->acceptRefusal().isEmpty());
+    ASSERT_TRUE(panel.click("button_accept"));
+    EXPECT_EQ(accepts, 1);
+    ASSERT_TRUE(tool->floorModel());
+    EXPECT_TRUE(dialogs->asked.empty());
+}
+
+// Accept with nothing selected, then without a plane, says which step is missing; no box.
+TEST_F(FloorPlanSelectionTest, AcceptWithoutAPlaneOrRoomsSaysWhatIsMissing)
+{
+    GeneratorSingleThread single;
+    GeneratorBox& box = own<GeneratorBox>();
+    make(box.elements);
+    ASSERT_TRUE(panel.click("button_accept"));
+    EXPECT_EQ(accepts, 0);
+    EXPECT_TRUE(tool->acceptRefusal().contains("select")) << tool->acceptRefusal().toStdString();
+    clickOn(box.elements, box.ids["floor"]);
+    EXPECT_TRUE(tool->acceptRefusal().isEmpty());
+    ASSERT_TRUE(panel.click("button_accept"));
+    EXPECT_EQ(accepts, 0);
+    EXPECT_TRUE(tool->acceptRefusal().contains("Use")) << tool->acceptRefusal().toStdString();
+    tool->slotSetProjectionPlane(Vec3d(0, 0, 0), Vec3d(0, 0, 1));
+    EXPECT_EQ(accepts, 1);
+    EXPECT_TRUE(tool->acceptRefusal().isEmpty());
+    EXPECT_TRUE(dialogs->asked.empty());
 }
 
 TEST_F(FloorPlanSelectionTest, MissingWallShowsItsHoleAfterTheClick)

@@ -21,8 +21,9 @@ namespace {
 // Appends a labelled patch of points origin + i step u + j step v (i < nu, j < nv) with the
 // normal, as a new region of the graph; returns its label.
 int drag_test_patch(PointData& cloud, RegionGraphFixture& graph, const Vec3d& origin, const Vec3d& u, const Vec3d& v,
-                    int nu, int nv, const Vec3d& normal, double step = 0.02)
+                    int nu, int nv, const Vec3d& normal, double step = 0.02, double stepV = -1.0)
 {
+    if (stepV < 0.0) stepV = step;
     const int label = graph.add_region(origin, normal);
     if (!cloud.points()) cloud.request_points();
     if (!cloud.normals()) cloud.request_normals();
@@ -32,7 +33,7 @@ int drag_test_patch(PointData& cloud, RegionGraphFixture& graph, const Vec3d& or
     size_t k = first;
     for (int i = 0; i < nu; ++i) {
         for (int j = 0; j < nv; ++j, ++k) {
-            const Vec3d p = origin + u * (i * step) + v * (j * step);
+            const Vec3d p = origin + u * (i * step) + v * (j * stepV);
             (*cloud.points())[k] = Vec3f(float(p[0]), float(p[1]), float(p[2]));
             (*cloud.normals())[k] = Vec3f(float(normal[0]), float(normal[1]), float(normal[2]));
             (*cloud.labels())[k] = label;
@@ -43,23 +44,32 @@ int drag_test_patch(PointData& cloud, RegionGraphFixture& graph, const Vec3d& or
 }
 
 // A scanned door frame in a 0.25 m wall whose outer face is the plane y = 0 (facing -y): the
-// reveals at x = -0.45 and x = 0.45, the lintel at z = 2, the floor at z = 0 and a door leaf
-// at y = 0.2.
+// reveals at x = -0.45 and x = 0.45, 0.2 deep, the lintel at z = 2, the floor at z = 0 and a
+// door leaf at y = 0.2. Options: no leaf (nothing scanned behind the opening), and a left
+// reveal seen at a grazing angle: its planar region holds only its two edges' rows of points,
+// 0.15 apart.
+struct DragTestFrameOptions
+{
+    bool leaf = true;
+    bool grazingLeft = false;
+};
+
 struct DragTestFrame
 {
     PointData cloud;
     RegionGraphFixture graph;
     ReferenceFrame frame;
-    int left, right, lintel, floor, leaf;
+    int left, right, lintel, floor, leaf = -1;
 
-    DragTestFrame()
+    explicit DragTestFrame(const DragTestFrameOptions& options = {})
     {
         const Vec3d X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
-        left = drag_test_patch(cloud, graph, Vec3d(-0.45, 0.0, 0.0), Y, Z, 11, 101, X);
+        left = options.grazingLeft ? drag_test_patch(cloud, graph, Vec3d(-0.45, 0.0, 0.0), Y, Z, 2, 14, X, 0.2, 0.15)
+                                   : drag_test_patch(cloud, graph, Vec3d(-0.45, 0.0, 0.0), Y, Z, 11, 101, X);
         right = drag_test_patch(cloud, graph, Vec3d(0.45, 0.0, 0.0), Y, Z, 11, 101, -X);
         lintel = drag_test_patch(cloud, graph, Vec3d(-0.45, 0.0, 2.0), X, Y, 46, 11, -Z);
-        floor = drag_test_patch(cloud, graph, Vec3d(-1.0, -0.5, 0.0), X, Y, 101, 51, Z);
-        leaf = drag_test_patch(cloud, graph, Vec3d(-1.0, 0.2, 0.0), X, Z, 101, 111, -Y);
+        floor = drag_test_patch(cloud, graph, Vec3d(-1.0, -0.5, 0.0), X, Y, 101, 36, Z);
+        if (options.leaf) leaf = drag_test_patch(cloud, graph, Vec3d(-1.0, 0.2, 0.0), X, Z, 101, 111, -Y);
         cloud.build_kdtree();
     }
 
@@ -167,6 +177,34 @@ TEST(ModelingDoorWindowDrag, FrontDragSnapsSidesAndBackToTheFrame)
         EXPECT_EQ(states[r].regionIndex, expected[r]) << r;
     }
     EXPECT_EQ(states[4].kind, ElementRegionState::kInterface);
+}
+
+// The reveals are planar regions, but the left one has few points and nothing lies behind the
+// opening: the sides still snap to both reveals, and the back ends where the reveals end (the
+// wall's depth), so the opening is neither narrower nor shallower than the scan shows.
+TEST(ModelingDoorWindowDrag, SparseRevealsAndNoLeafStillGiveTheOpening)
+{
+    struct Case
+    {
+        const char* name;
+        DragTestFrameOptions options;
+    };
+    const Case cases[] = {{"grazing left reveal", {true, true}},
+                          {"no leaf", {false, false}},
+                          {"both", {false, true}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DragTestFrame scene(c.options);
+        auto door = scene.door(1);
+        drag_test_front_drag(*door, 0.05, 1.0);
+        drag_test_expect_box(*door, -0.45, 0.45, 0.0, 2.0, 0.2);
+        const auto& states = door->mesh().m_regionStates;
+        EXPECT_EQ(states[0].kind, ElementRegionState::kAttached);
+        EXPECT_EQ(states[0].regionIndex, scene.left);
+        EXPECT_EQ(states[2].regionIndex, scene.right);
+        EXPECT_EQ(states[5].kind, ElementRegionState::kAttached);
+        EXPECT_EQ(states[5].regionIndex, c.options.leaf ? scene.leaf : -1);
+    }
 }
 
 TEST(ModelingDoorWindowDrag, FixedWidthCentresThePairAndFixedDepthKeepsTheBack)

@@ -328,23 +328,38 @@ TEST_F(ElementsToolTest, ReturnAcceptsOnlyACompleteElementAndEnterNever)
     EXPECT_EQ(accepted.count(), 2);
 }
 
-TEST_F(ElementsToolTest, AWallCountChangeInThePanelRemovesTheChosenWalls)
+TEST_F(ElementsToolTest, AWallCountChangeInThePanelKeepsTheChosenWall)
 {
     make();
     clickWall(idW1);
     ASSERT_EQ(element()->interfaces().size(), 1u);
+    const Matrix4x4 frame = element()->elementToWorld();
     // A change that keeps the wall count keeps the walls.
     panel.config.change();
     EXPECT_EQ(element()->interfaces().size(), 1u);
-    // From two walls to one: the element is rebuilt without walls, the surfaces come back.
+    // From two walls to one: the element is rebuilt on the wall already chosen, complete, its
+    // wall still hidden; the hints are the element's for its wall.
     panel.config.walls = 1;
     QSignalSpy changed(tool.get(), &ModelingElementsPicker::signalChanged);
     panel.config.change();
     EXPECT_EQ(element()->requiredInterfaces(), 1);
-    EXPECT_TRUE(element()->interfaces().empty());
-    EXPECT_TRUE(isShown(idW1));
-    EXPECT_TRUE(inPickBuffer(idW1));
+    ASSERT_EQ(element()->interfaces().size(), 1u);
+    EXPECT_EQ(element()->interfaces()[0].surfaceId, idW1);
+    EXPECT_TRUE(element()->is_complete());
+    EXPECT_EQ(element()->elementToWorld(), frame);
+    EXPECT_FALSE(isShown(idW1));
+    EXPECT_FALSE(inPickBuffer(idW1));
     EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(panel.visible("button_accept"));
+    EXPECT_EQ(panel.hintTexts(), (std::vector<QString>{"element hint 1"}));
+    // Back to two: the first wall stays, the second is asked for.
+    panel.config.walls = 2;
+    panel.config.change();
+    ASSERT_EQ(element()->interfaces().size(), 1u);
+    EXPECT_FALSE(element()->is_complete());
+    EXPECT_FALSE(isShown(idW1));
+    EXPECT_FALSE(panel.visible("button_accept"));
+    EXPECT_EQ(panel.hintTexts(), (std::vector<QString>{"element hint 1"}));
 }
 
 TEST_F(ElementsToolTest, ResetRestartsTheWallChoice)
@@ -501,13 +516,17 @@ TEST_F(ElementsToolTest, OverlayOfACompleteElement)
     ASSERT_TRUE(tool->candidates().empty());
     OverlayBuild b = elements_overlay(*tool);
     const Vec4f green = overlayColor(9, 0.7f), blue = overlayColor(8, 0.7f), white = overlayColor(0, 0.7f);
-    // No candidate: no quads, no wall outlines. The symbol in green, six blue regions, an arrow
-    // into every face (none is placed yet).
+    // No candidate: no quads, no wall outlines. The symbol in green, an arrow into every face
+    // (none is placed yet); the five sides the hints name are outlined in the arrows' colour
+    // while they are not placed, the front in blue.
+    const Vec4f undefined = overlayColor(11, 0.7f);
     EXPECT_TRUE(b.planes.empty() && b.solidPlanes.empty());
     EXPECT_EQ(elements_overlay_count(b.points, green, 8.0f), 3);
     EXPECT_EQ(elements_overlay_count(b.lines, green, 4.0f), 6);
-    EXPECT_EQ(elements_overlay_count(b.points, blue, 8.0f), 24);
-    EXPECT_EQ(elements_overlay_count(b.lines, blue, 4.0f), 48);
+    EXPECT_EQ(elements_overlay_count(b.points, blue, 8.0f), 4);
+    EXPECT_EQ(elements_overlay_count(b.lines, blue, 4.0f), 8);
+    EXPECT_EQ(elements_overlay_count(b.points, undefined, 8.0f), 20);
+    EXPECT_EQ(elements_overlay_count(b.lines, undefined, 4.0f), 40);
     EXPECT_EQ(b.points.size(), 27u);
     EXPECT_EQ(b.plainLines.size(), 24u);
     EXPECT_EQ(elements_overlay_count(b.plainLines, overlayColor(11, 1.0f), 20.0f), 6);
@@ -521,7 +540,8 @@ TEST_F(ElementsToolTest, OverlayOfACompleteElement)
     mesh.m_activeRegion = 3;
     b = elements_overlay(*tool);
     EXPECT_EQ(b.plainLines.size(), 16u);
-    EXPECT_EQ(elements_overlay_count(b.points, blue, 8.0f), 20);
+    EXPECT_EQ(elements_overlay_count(b.points, blue, 8.0f), 8);
+    EXPECT_EQ(elements_overlay_count(b.points, undefined, 8.0f), 12);
     EXPECT_EQ(elements_overlay_count(b.points, white, 8.0f), 4);
     EXPECT_EQ(elements_overlay_count(b.lines, white, 4.0f), 8);
     const Vec4f tick = elementRegionTickColor(0);

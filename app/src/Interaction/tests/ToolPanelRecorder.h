@@ -45,7 +45,7 @@ public:
     void removeHints() override { bar.clearHints(); }
     void addHint(const Hint& h) override
     {
-        bar.addHint({h.text, h.modifier, 0, h.keyText, h.placement, h.minimumWidth});
+        bar.addHint({h.text, h.modifier, h.mouseButton, h.keyText, h.placement, h.minimumWidth});
     }
 
     // Clicks a visible, enabled button; false when it is missing, hidden, disabled or its tool

@@ -112,15 +112,31 @@ TEST_F(ElementsOverlayView, PlacedDoorShowsItsBoxAndTheChosenWall)
         const QPoint at = elements_view_at(scene, image, Vec3f(float(m[0]), float(m[1]), float(m[2])));
         EXPECT_GT(elements_view_count(image, at, white), 3) << "wall edge " << i << " at " << at.x() << "," << at.y();
     }
-    // The door's front outline, blue, at the middle of each edge.
+    // No side is placed yet: the sides are outlined whole in the arrows' colour, the front's
+    // edges too, which each side shares.
+    const auto marked = [](const QColor& c) { return c.red() > c.blue() + 60 && c.red() > 150; };
     std::vector<OpenMesh::VertexHandle> front;
     ASSERT_TRUE(door.get_region_boundary(ModelingElementBase::kFront, front));
     Polygon3D outline;
     door.get_region_polygon(front, outline);
     ASSERT_EQ(outline.size(), 4u);
+    const auto frontEdge = [&](std::size_t i) {
+        return elements_view_at(scene, image, 0.5f * (outline.points[i] + outline.points[(i + 1) % 4]));
+    };
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_GT(elements_view_count(image, frontEdge(i), marked), 3) << "front edge " << i;
+    // Every side placed: the box's outline is blue.
+    for (int r : {0, 1, 2, 3, 5}) door.mesh().m_regionStates[std::size_t(r)].kind = ElementRegionState::kAttached;
+    scene.tool = &tool;
+    scene.viewer->slotUpdatePickerRenderObjects();
+    scene.observer->invalidatePose();
+    const QImage placed = scene.grab();
+    EXPECT_TRUE(placed.save(QString(XOL_TEST_OUTPUT_DIR) + "/elements_overlay_door_placed.png"));
+    scene.tool = nullptr;
     for (std::size_t i = 0; i < 4; ++i) {
-        const QPoint at = elements_view_at(scene, image, 0.5f * (outline.points[i] + outline.points[(i + 1) % 4]));
-        EXPECT_GT(elements_view_count(image, at, blue), 3) << "front edge " << i << " at " << at.x() << "," << at.y();
+        const QPoint at = elements_view_at(scene, placed, 0.5f * (outline.points[i] + outline.points[(i + 1) % 4]));
+        EXPECT_GT(elements_view_count(placed, at, blue), 3) << "front edge " << i << " at " << at.x() << "," << at.y();
+        EXPECT_EQ(elements_view_count(placed, at, marked), 0) << "front edge " << i;
     }
     // The leaf swings, green, somewhere along the first symbol polygon.
     std::vector<Polygon3D> symbols;

@@ -2657,6 +2657,18 @@
         <source>Define the projection plane by selecting a construction plane</source>
         <translation>Projektionsebene durch Wahl einer Konstruktionsebene festlegen</translation>
     </message>
+    <message>
+        <source>Nothing to accept yet: select the floors of the rooms first</source>
+        <translation>Noch nichts zu übernehmen: zuerst die Böden der Räume wählen</translation>
+    </message>
+    <message>
+        <source>Every selected floor needs one room label: hold Ctrl and click the floor to name it</source>
+        <translation>Jeder gewählte Boden braucht eine Raumbezeichnung: Strg halten und den Boden anklicken, um ihn zu benennen</translation>
+    </message>
+    <message>
+        <source>Define the projection plane by selecting a construction plane (its &quot;Use&quot; button in the side panel)</source>
+        <translation>Projektionsebene durch Wahl einer Konstruktionsebene festlegen (ihre Schaltfläche „Verwenden“ in der Seitenleiste)</translation>
+    </message>
 </context>
 <context>
     <name>Xol::GetStartedWidget</name>

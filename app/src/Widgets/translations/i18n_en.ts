@@ -2657,6 +2657,18 @@
         <source>Define the projection plane by selecting a construction plane</source>
         <translation>Define the projection plane by selecting a construction plane</translation>
     </message>
+    <message>
+        <source>Nothing to accept yet: select the floors of the rooms first</source>
+        <translation>Nothing to accept yet: select the floors of the rooms first</translation>
+    </message>
+    <message>
+        <source>Every selected floor needs one room label: hold Ctrl and click the floor to name it</source>
+        <translation>Every selected floor needs one room label: hold Ctrl and click the floor to name it</translation>
+    </message>
+    <message>
+        <source>Define the projection plane by selecting a construction plane (its &quot;Use&quot; button in the side panel)</source>
+        <translation>Define the projection plane by selecting a construction plane (its &quot;Use&quot; button in the side panel)</translation>
+    </message>
 </context>
 <context>
     <name>Xol::GetStartedWidget</name>

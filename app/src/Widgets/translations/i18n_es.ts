@@ -2657,6 +2657,18 @@
         <source>Define the projection plane by selecting a construction plane</source>
         <translation>Definir el plano de proyección seleccionando un plano de construcción</translation>
     </message>
+    <message>
+        <source>Nothing to accept yet: select the floors of the rooms first</source>
+        <translation>Nada que aceptar todavía: seleccione primero los suelos de las habitaciones</translation>
+    </message>
+    <message>
+        <source>Every selected floor needs one room label: hold Ctrl and click the floor to name it</source>
+        <translation>Cada suelo seleccionado necesita una etiqueta de habitación: mantenga Ctrl y haga clic en el suelo para nombrarlo</translation>
+    </message>
+    <message>
+        <source>Define the projection plane by selecting a construction plane (its &quot;Use&quot; button in the side panel)</source>
+        <translation>Definir el plano de proyección seleccionando un plano de construcción (su botón «Usar» en el panel lateral)</translation>
+    </message>
 </context>
 <context>
     <name>Xol::GetStartedWidget</name>

@@ -2657,6 +2657,18 @@
         <source>Define the projection plane by selecting a construction plane</source>
         <translation>Définir le plan de projection en sélectionnant un plan de construction</translation>
     </message>
+    <message>
+        <source>Nothing to accept yet: select the floors of the rooms first</source>
+        <translation>Rien à valider pour l&apos;instant : sélectionnez d&apos;abord les sols des pièces</translation>
+    </message>
+    <message>
+        <source>Every selected floor needs one room label: hold Ctrl and click the floor to name it</source>
+        <translation>Chaque sol sélectionné doit avoir un nom de pièce : maintenez Ctrl et cliquez sur le sol pour le nommer</translation>
+    </message>
+    <message>
+        <source>Define the projection plane by selecting a construction plane (its &quot;Use&quot; button in the side panel)</source>
+        <translation>Définir le plan de projection en sélectionnant un plan de construction (son bouton « Utiliser » dans le panneau latéral)</translation>
+    </message>
 </context>
 <context>
     <name>Xol::GetStartedWidget</name>

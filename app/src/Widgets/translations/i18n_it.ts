@@ -2657,6 +2657,18 @@
         <source>Define the projection plane by selecting a construction plane</source>
         <translation>Definire il piano di proiezione selezionando un piano di costruzione</translation>
     </message>
+    <message>
+        <source>Nothing to accept yet: select the floors of the rooms first</source>
+        <translation>Niente da accettare ancora: selezionare prima i pavimenti dei locali</translation>
+    </message>
+    <message>
+        <source>Every selected floor needs one room label: hold Ctrl and click the floor to name it</source>
+        <translation>Ogni pavimento selezionato richiede un&apos;etichetta di locale: tenere premuto Ctrl e fare clic sul pavimento per nominarlo</translation>
+    </message>
+    <message>
+        <source>Define the projection plane by selecting a construction plane (its &quot;Use&quot; button in the side panel)</source>
+        <translation>Definire il piano di proiezione selezionando un piano di costruzione (il suo pulsante «Usa» nel pannello laterale)</translation>
+    </message>
 </context>
 <context>
     <name>Xol::GetStartedWidget</name>

@@ -2650,6 +2650,18 @@
         <source>Define the projection plane by selecting a construction plane</source>
         <translation>구성 평면을 선택하여 투영 평면 정의</translation>
     </message>
+    <message>
+        <source>Nothing to accept yet: select the floors of the rooms first</source>
+        <translation>아직 승인할 것이 없습니다: 먼저 방의 바닥을 선택하십시오</translation>
+    </message>
+    <message>
+        <source>Every selected floor needs one room label: hold Ctrl and click the floor to name it</source>
+        <translation>선택한 각 바닥에는 방 레이블이 하나 필요합니다: Ctrl 키를 누른 채 바닥을 클릭하여 이름을 지정하십시오</translation>
+    </message>
+    <message>
+        <source>Define the projection plane by selecting a construction plane (its &quot;Use&quot; button in the side panel)</source>
+        <translation>구성 평면을 선택하여 투영 평면을 정의하십시오 (측면 패널의 &quot;사용&quot; 버튼)</translation>
+    </message>
 </context>
 <context>
     <name>Xol::GetStartedWidget</name>

@@ -2650,6 +2650,18 @@
         <source>Define the projection plane by selecting a construction plane</source>
         <translation>选择构造平面以定义投影平面</translation>
     </message>
+    <message>
+        <source>Nothing to accept yet: select the floors of the rooms first</source>
+        <translation>尚无可接受的内容：请先选择房间的地面</translation>
+    </message>
+    <message>
+        <source>Every selected floor needs one room label: hold Ctrl and click the floor to name it</source>
+        <translation>每个选中的地面需要一个房间标签：按住 Ctrl 并单击地面为其命名</translation>
+    </message>
+    <message>
+        <source>Define the projection plane by selecting a construction plane (its &quot;Use&quot; button in the side panel)</source>
+        <translation>通过选择构造平面来定义投影平面（侧面板中的“使用”按钮）</translation>
+    </message>
 </context>
 <context>
     <name>Xol::GetStartedWidget</name>

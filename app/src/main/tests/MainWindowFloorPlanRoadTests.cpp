@@ -73,13 +73,7 @@ QStringList road_export_all(FloorPlanObject* entry, const QString& stem)
 {
     QStringList warnings;
     MainWindow::setWarningBoxHook([&warnings](QWidget*, const QString&, const QString& text) { warnings << text; });
-    const std::pair<const char*, const char*> formats[] = {{"Scalable Vector Graphics (*.svg)", "svg"},
-                                                           {"Drawing Interchange File (*.dxf)", "dxf"},
-                                                           {"Comma-separated values (*.csv)", "csv"},
-                                                           {"Excel File (*.xlsx)", "xlsx"}};
-    for (const auto& format : formats) {
-        const char* filter = format.first;
-        const char* suffix = format.second;
+    for (const auto& [filter, suffix] : kFloorPlanExportFormats) {
         if (auto* row = entry ? dynamic_cast<AppDataTreeIdItem*>(entry->tree_item) : nullptr)
             saveRowAs(*row, stem, filter);
         if (!QFile::exists(stem + "." + suffix)) warnings << QString("no file ") + suffix;
@@ -321,13 +315,7 @@ TEST_F(MainWindowFloorPlanRoad, NamedRoomEditedInTheEditorAndExportedBeforeAndAf
     ASSERT_TRUE(newBar->isVisible());
     ::testing::internal::CaptureStdout();
     newBar->setFocus();
-    for (const QChar c : kRoadRoomName) {
-        // Typed keys with their text (the name is not all ASCII).
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(newBar, &press);
-        QApplication::sendEvent(newBar, &release);
-    }
+    typeText(newBar, kRoadRoomName);
     EXPECT_EQ(newBar->text(), kRoadRoomName);
     QTest::keyClick(newBar, Qt::Key_Return);
     ::testing::internal::GetCapturedStdout();

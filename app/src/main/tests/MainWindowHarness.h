@@ -4,6 +4,7 @@
 // the real main window on a start file, shown and waited for.
 
 #include "CloudObject/CloudObject.h"
+#include "Data/DataUiScripted.h"
 #include "Data/AppData.h"
 #include "Data/DataUiScripted.h"
 #include "FloorPlans/FloorPlanObject.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -30,7 +32,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace Xol::Testing {
 
@@ -122,6 +126,40 @@ struct WindowBoxHooks
     }
 };
 
+// The four formats of a floor plan's export: the file dialog's filter and the file's suffix.
+inline const std::pair<const char*, const char*> kFloorPlanExportFormats[] = {
+    {"Scalable Vector Graphics (*.svg)", "svg"},
+    {"Drawing Interchange File (*.dxf)", "dxf"},
+    {"Comma-separated values (*.csv)", "csv"},
+    {"Excel File (*.xlsx)", "xlsx"}};
+
+// Runs start with every export dialog answered as a user answers it: the file and its type
+// chosen, accepted. The export's own output on standard output is swallowed.
+inline void withScriptedExport(const QString& file, const QString& filter, const std::function<void()>& start)
+{
+    set_export_dialog_factory([&](const ExportDialogRequest& request) {
+        auto dialog = std::make_shared<ScriptedExportDialog>(request);
+        dialog->files = {file};
+        dialog->name_filter = filter;
+        return dialog;
+    });
+    ::testing::internal::CaptureStdout();
+    start();
+    ::testing::internal::GetCapturedStdout();
+    set_export_dialog_factory(nullptr);
+}
+
+// Types the text into the widget key by key, each key with its text (also beyond ASCII).
+inline void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
 // A new project from the files: the import page with the files dropped onto it, then its Ok.
 inline void importIntoNewProject(MainWindow& window, const QStringList& files)
 {
@@ -158,16 +196,9 @@ inline bool importProject(const QStringList& scanFiles, const QString& projectFi
 // stem and the type filter; the window's standard output of the export is swallowed.
 inline void saveRowAs(AppDataTreeIdItem& row, const QString& stem, const QString& filter)
 {
-    set_export_dialog_factory([&](const ExportDialogRequest& request) {
-        auto dialog = std::make_shared<ScriptedExportDialog>(request);
-        dialog->files = {stem};
-        dialog->name_filter = filter;
-        return dialog;
+    withScriptedExport(stem, filter, [&] {
+        if (QIdPushButton* save = row.button(3)) save->click();
     });
-    ::testing::internal::CaptureStdout();
-    if (QIdPushButton* save = row.button(3)) save->click();
-    ::testing::internal::GetCapturedStdout();
-    set_export_dialog_factory(nullptr);
 }
 
 // A horizontal square over the middle of the project's active cloud at the height of its centre,
