@@ -7,8 +7,8 @@
 // SVG, DXF, CSV and xlsx and the cloud exported; saved, the window closed and the project
 // opened again. Every length is checked to 5 mm against the room's truth, and so are the
 // scans' intensities in the cloud and its export, the workbook's values as stored, the
-// drawing's layer table and the SVG's size. The phases run in
-// order on one window; a phase that cannot go on leaves the later ones skipped.
+// drawing's layer table and the SVG's size. The phases run in order on one window in one test;
+// a phase that cannot go on ends the road.
 #include "MainWindowHarness.h"
 #include "RoomScanGenerator.h"
 
@@ -88,7 +88,6 @@ struct RoadState
     std::unique_ptr<MainWindowRun> run;
     std::unique_ptr<WindowBoxHooks> hooks;
     QStringList warnings;
-    bool failed = false;
     int floorId = -1;
     int doorWallId = -1, windowWallId = -1;
     double doorWidth = 0.0, windowWidth = 0.0, windowHeight = 0.0;
@@ -259,17 +258,9 @@ protected:
         road().hooks.reset();
         ::testing::internal::GetCapturedStdout();
     }
-    void SetUp() override
-    {
-        if (road().failed) GTEST_SKIP() << "an earlier phase failed";
-    }
-    void TearDown() override
-    {
-        if (HasFatalFailure()) road().failed = true;
-    }
 };
 
-TEST_F(MainWindowRoomRoad, Phase1_ImportOfTheTwoScans)
+void roadPhase1_ImportOfTheTwoScans()
 {
     RoadState& s = road();
     ASSERT_TRUE(s.dir.isValid());
@@ -331,7 +322,7 @@ TEST_F(MainWindowRoomRoad, Phase1_ImportOfTheTwoScans)
     EXPECT_NEAR(iHi, 0.90, kRoadIntensityStep);
 }
 
-TEST_F(MainWindowRoomRoad, Phase2_MeasuredLengthAndHeight)
+void roadPhase2_MeasuredLengthAndHeight()
 {
     clickButton(toolButton("mp_b_measurements"));
     ASSERT_NE(current<CornerPicker>(), nullptr);
@@ -366,7 +357,7 @@ TEST_F(MainWindowRoomRoad, Phase2_MeasuredLengthAndHeight)
     clickButton(toolButton("mp_b_measurements"));
 }
 
-TEST_F(MainWindowRoomRoad, Phase3_FloorPolygonAndExtrusion)
+void roadPhase3_FloorPolygonAndExtrusion()
 {
     clickButton(toolButton("mp_b_surface_add"));
     ASSERT_NE(current<CornerPicker>(), nullptr);
@@ -491,7 +482,7 @@ void placeElement(const Vec3d& onWall, const Vec3d& centre)
     frame();
 }
 
-TEST_F(MainWindowRoomRoad, Phase4_DoorAndWindowFillTheirOpenings)
+void roadPhase4_DoorAndWindowFillTheirOpenings()
 {
     clickButton(toolButton("mp_b_modeling_elements"));
     auto* tool = current<ModelingElementsPicker>();
@@ -595,7 +586,7 @@ double roomVolume()
            T::windowWidth() * T::windowHeight() * T::kWall;
 }
 
-TEST_F(MainWindowRoomRoad, Phase5_FloorPlanOfTheNamedRoom)
+void roadPhase5_FloorPlanOfTheNamedRoom()
 {
     auto dialogs = std::make_shared<RoadDialogs>();
     const std::shared_ptr<DialogProvider> previous = set_dialog_provider(dialogs);
@@ -788,7 +779,7 @@ void roadCheckExports(const QJsonObject& read)
     EXPECT_NEAR(cloud["intensity"].toArray()[1].toDouble(), 0.90, kRoadIntensityStep);
 }
 
-TEST_F(MainWindowRoomRoad, Phase6_ExportsOfThePlanAndTheCloud)
+void roadPhase6_ExportsOfThePlanAndTheCloud()
 {
     FloorPlanObject* entry = roadPlanEntry();
     ASSERT_NE(entry, nullptr);
@@ -854,7 +845,7 @@ RoadSnapshot roadSnapshot()
     return s;
 }
 
-TEST_F(MainWindowRoomRoad, Phase7_SavedClosedAndOpenedAgain)
+void roadPhase7_SavedClosedAndOpenedAgain()
 {
     RoadState& s = road();
     // A view option that the project keeps: the cloud coloured by intensity.
@@ -897,6 +888,28 @@ TEST_F(MainWindowRoomRoad, Phase7_SavedClosedAndOpenedAgain)
     EXPECT_EQ(first.readAll(), second.readAll());
     EXPECT_TRUE(s.hooks->errors.isEmpty()) << s.hooks->errors.join('\n').toStdString();
     EXPECT_TRUE(s.warnings.isEmpty()) << s.warnings.join('\n').toStdString();
+}
+
+
+// The phases in order in one process (ctest runs each test in a process of its own, and each
+// phase goes on from where the one before left the window); a fatal failure ends the road,
+// any other failure is counted and the road goes on.
+TEST_F(MainWindowRoomRoad, TheWholeRoad)
+{
+    const std::pair<const char*, void (*)()> phases[] = {
+        {"Phase1_ImportOfTheTwoScans", roadPhase1_ImportOfTheTwoScans},
+        {"Phase2_MeasuredLengthAndHeight", roadPhase2_MeasuredLengthAndHeight},
+        {"Phase3_FloorPolygonAndExtrusion", roadPhase3_FloorPolygonAndExtrusion},
+        {"Phase4_DoorAndWindowFillTheirOpenings", roadPhase4_DoorAndWindowFillTheirOpenings},
+        {"Phase5_FloorPlanOfTheNamedRoom", roadPhase5_FloorPlanOfTheNamedRoom},
+        {"Phase6_ExportsOfThePlanAndTheCloud", roadPhase6_ExportsOfThePlanAndTheCloud},
+        {"Phase7_SavedClosedAndOpenedAgain", roadPhase7_SavedClosedAndOpenedAgain},
+    };
+    for (const auto& [name, phase] : phases) {
+        SCOPED_TRACE(name);
+        phase();
+        if (HasFatalFailure()) return;
+    }
 }
 
 }  // namespace

@@ -635,6 +635,17 @@ PointData scanned_corner(size_t n, bool ties = true)
     return cloud;
 }
 
+// The number of the cloud's normals that do not face the capture origin of their point.
+static size_t normals_facing_away(const PointData& cloud)
+{
+    size_t away = 0;
+    for (size_t i = 0; i < cloud.size(); ++i) {
+        const Vec3f nf = (*cloud.normals())[i];
+        if (!(Vec3d(nf[0], nf[1], nf[2]).dot(cloud.vector_to_capture_origin(i)) > 0.0)) ++away;
+    }
+    return away;
+}
+
 // Oriented normals face the scanner that saw each point: a flat square and a corner seen by
 // one scanner from either side (so one side of each pair needs its normals turned), and a
 // scanned room corner with two scanners, in every mode.
@@ -666,12 +677,7 @@ TEST(GridNormalsTest, OrientedNormalsFaceTheirScannerInEveryMode)
             params.orient_normals = true;
             run(cloud, params, mode);
             ASSERT_GT(cloud.size(), 0u);
-            size_t away = 0;
-            for (size_t i = 0; i < cloud.size(); ++i) {
-                const Vec3f nf = (*cloud.normals())[i];
-                if (!(Vec3d(nf[0], nf[1], nf[2]).dot(cloud.vector_to_capture_origin(i)) > 0.0)) ++away;
-            }
-            EXPECT_EQ(away, 0u) << "of " << cloud.size() << " normals";
+            EXPECT_EQ(normals_facing_away(cloud), 0u) << "of " << cloud.size() << " normals";
         }
     for (GridNormals::ThreadMode mode : {GridNormals::ThreadMode::CallingThread, GridNormals::ThreadMode::QtThreadPool}) {
         SCOPED_TRACE(testing::Message() << "scanned corner, mode " << mode);
@@ -681,12 +687,7 @@ TEST(GridNormalsTest, OrientedNormalsFaceTheirScannerInEveryMode)
         params.orient_normals = true;
         run(cloud, params, mode);
         ASSERT_GT(cloud.size(), 0u);
-        size_t away = 0;
-        for (size_t i = 0; i < cloud.size(); ++i) {
-            const Vec3f nf = (*cloud.normals())[i];
-            if (!(Vec3d(nf[0], nf[1], nf[2]).dot(cloud.vector_to_capture_origin(i)) > 0.0)) ++away;
-        }
-        EXPECT_EQ(away, 0u) << "of " << cloud.size() << " normals";
+        EXPECT_EQ(normals_facing_away(cloud), 0u) << "of " << cloud.size() << " normals";
     }
 }
 
