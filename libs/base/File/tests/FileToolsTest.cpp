@@ -226,7 +226,9 @@ TEST_F(FileToolsTest, ReplacingWritersCountTheLastFlush)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     constexpr rlim_t kLimit = 512;
     const QByteArray old = "the previous content";
-    const std::string payload(1500, 'x');  // more than the limit, less than any stream buffer
+    // More than the limit, less than the stream buffer and less than the size (1 KiB) from which
+    // the standard library writes around its buffer.
+    const std::string payload(1000, 'x');
     const struct
     {
         const char* name;
