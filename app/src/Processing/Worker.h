@@ -55,6 +55,23 @@ class SurfaceElement;
 using SurfaceElementPtr = std::shared_ptr<SurfaceElement>;
 using MeshdPtr = std::shared_ptr<TriMeshd>;
 
+// The way back to a job's thread from another thread (the window's): calls reach the Worker on
+// its thread while it lives and are dropped once it is gone. Shared, so a call queued
+// elsewhere may outlive the Worker.
+class JobReturn
+{
+public:
+    explicit JobReturn(QObject* worker) : mp_worker(worker) {}
+    // Any thread. Queues `call` to the Worker's thread; nothing once the Worker is gone.
+    void post(std::function<void()> call);
+    // The Worker's destructor, before the Worker goes.
+    void close();
+
+private:
+    std::mutex m_mutex;  // guards mp_worker against the Worker's end
+    QObject* mp_worker;
+};
+
 // State shared by the reader threads of import stage 1.
 struct ImportReadQueue
 {
@@ -134,6 +151,8 @@ public:
     // thread while the job runs and keep it after the Worker is gone. Jobs that can be stopped
     // say so in their comment.
     const std::shared_ptr<JobCancel>& cancelRequest() const { return m_cancel; }
+    // The way back to this Worker's thread (JobReturn).
+    const std::shared_ptr<JobReturn>& jobReturn() const { return m_return; }
 
     // Runs a job body at the job's boundary. An exception leaving it ends the job with
     // error{errorType, text} and finished(): std::bad_alloc gives "The application does not
@@ -254,6 +273,11 @@ private:
     void stopProcessors();
     // Quits, joins and deletes processor thread i and its processor (nothing when already gone).
     void joinProcessor(size_t i);
+    // Import stage 1 once the window's thread made the new cloud the project's active one and
+    // saved the project: the first scan, then the reader threads.
+    void startImportReaders(bool projectSaved);
+    // The error of a copy of an existing cloud that failed.
+    void failExistingCloudCopy();
     // The end of a successful stage 2 (every processor reported 0).
     void finishProcessStage();
 
@@ -272,6 +296,7 @@ private:
     std::vector<std::pair<QThread*, ImportTaskProcess*>> m_processorThreads;
     QObject* mp_renderWorker = nullptr;
     std::shared_ptr<JobCancel> m_cancel = std::make_shared<JobCancel>();
+    std::shared_ptr<JobReturn> m_return = std::make_shared<JobReturn>(this);
 };
 
 }  // namespace Xol
