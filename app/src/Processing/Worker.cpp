@@ -64,6 +64,12 @@ void JobReturn::close()
     mp_worker = nullptr;
 }
 
+bool JobReturn::open()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return mp_worker != nullptr;
+}
+
 // A render worker still held here is not deleted: it belongs to a context of the job thread.
 Worker::~Worker()
 {
@@ -94,6 +100,9 @@ void joinActiveJobEntry(Worker* job, std::unique_ptr<DataObject> entry, std::fun
                                           ? job->jobReturn()
                                           : nullptr;
     onWindowThread([held, back, then = std::move(then)] {
+        // A job that the window stopped meanwhile hands nothing over: the project stays as the
+        // window left it.
+        if (back && !back->open()) return;
         AppData& project = AppData::instance();
         const int type = (*held)->type();
         const QString id = (*held)->hash_id();

@@ -66,6 +66,8 @@ public:
     void post(std::function<void()> call);
     // The Worker's destructor, before the Worker goes.
     void close();
+    // False once the Worker is gone.
+    bool open();
 
 private:
     std::mutex m_mutex;  // guards mp_worker against the Worker's end

@@ -386,7 +386,7 @@ TEST_F(ImportStageOne, QuittingTheJobThreadMidImportJoinsEveryReader)
 // The window reads the project's collection and its active cloud at any time, so the job
 // thread never changes them: the job's new cloud, splat data included, joins the project and
 // becomes its active cloud on the window's thread; the project is saved there before the job
-// reads the first scan. A job stopped before that leaves the entry in the project unread.
+// reads the first scan. A job stopped before that hands nothing over.
 TEST_F(ImportStageOne, TheCloudEntryJoinsTheProjectOnTheWindowThread)
 {
     makeTasks({kData + "/e57/bunnyDouble.e57"});
@@ -424,23 +424,25 @@ TEST_F(ImportStageOne, TheCloudEntryJoinsTheProjectOnTheWindowThread)
     EXPECT_TRUE(project.readAll().contains(cloud->hash_id().toUtf8()));
     AppData::instance().working_cloud.reset();
 
-    // Stopped before its turn came back: the Worker is gone, the entry stays and nothing reads.
+    // Stopped before the window's thread took the entry (the window joins the thread it stops):
+    // the project stays as it was and nothing reads.
     AppData::instance().clear();
     ASSERT_TRUE(Testing::startImportProject(dir.filePath("second.tmf")));
+    makeTasks({kData + "/e57/bunnyDouble.e57"});
     const int second = objects.size();
     QuietStdout quiet;
     WorkerJob job = bindWorkerJob(&progress, [](Worker& w) {
         w.readPointClouds();
         QThread::currentThread()->quit();
     });
-    QPointer<QThread> thread = job.thread;
     QPointer<Worker> worker = job.worker;
     job.thread->start(QThread::InheritPriority);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return thread.isNull(); }, 60000));
+    ASSERT_TRUE(job.thread->wait(60000));
     EXPECT_TRUE(worker.isNull());
     QCoreApplication::processEvents();
-    EXPECT_EQ(objects.size(), second + 1);
-    EXPECT_NE(objects.active_cloud, nullptr);
+    EXPECT_EQ(objects.size(), second);
+    EXPECT_EQ(objects.active_cloud, nullptr);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("second.tmf")));
     EXPECT_EQ(importData(AppData::instance()), nullptr);
 }
 
