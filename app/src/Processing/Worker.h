@@ -176,12 +176,14 @@ signals:
     void error(Xol::WorkerError _error);
 
 public slots:
-    // Import stage 1: a new project cloud, the first scan read here, the other tasks on up to
-    // four reader threads; ends with finished() and result(0) once every reader reported 0,
-    // or with error{0, ...} and finished(). Stage 2 (processChunks) still reports a failure
-    // of its stage (type 1) and finishes. When the page chose an existing cloud of a
-    // registration project, that cloud is copied instead (copyExistingPointCloud): finished()
-    // and result(3), or error{0, "Failed to transfer point cloud to project"} and finished().
+    // Import stage 1: a new project cloud, which joins the project, becomes its active cloud and
+    // is saved with it on the window's thread (joinActiveJobEntry), then the first scan read
+    // here, the other tasks on up to four reader threads; ends with finished() and result(0)
+    // once every reader reported 0, or with error{0, ...} and finished(). Stage 2
+    // (processChunks) still reports a failure of its stage (type 1) and finishes. When the
+    // page chose an existing cloud of a registration project, that cloud is copied instead
+    // (its entry joins the project the same way, then copyExistingPointCloud): finished() and
+    // result(3), or error{0, "Failed to transfer point cloud to project"} and finished().
     // A held import panorama renderer answers the readers' panorama requests on this thread.
     void readPointClouds();
     // Import stage 2: the import store's cells, on up to four processor threads, become the
