@@ -15,11 +15,14 @@
 #   there, so a filter that leaves such tests out lets the others run, or TSAN_EACH_TEST=1 runs
 #   every test in a process of its own and lists the tests that ended so (PTXReader's
 #   read_scan_data stops there too, on the job thread and on the import's reader threads).
+# - TSan's own runtime fails a CHECK (tsan_rtl.cpp, SlotAttachAndLock after fork) when a test
+#   starts a child process while threads run (the killed-import test's QProcess children).
 # Not part of .ci/run: the build is cold and slow.
 #
 #   scripts/tsan.sh TARGET [GTEST_FILTER]
 #   scripts/tsan.sh XolSurfaceReconstructionTests 'GridNormalsTest.*Mode*'
 #   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" scripts/tsan.sh XolAppMainTests '*Job*'
+#   TSAN_EACH_TEST=1 QT_QPA_PLATFORM=xcb xvfb-run -a scripts/tsan.sh XolAppMainTests 'MainWindowImport*'
 #     (window tests draw with GL: they need the X platform, the offscreen one crashes there)
 #
 # TSAN_JOBS sets the build's parallelism (default 3: the machine is shared).
