@@ -12,12 +12,17 @@
 #   region's join orders and the sanitizer does not see for teams forked from a Qt job thread;
 # - under Archer, libomp itself can stop with SEGV in __kmpc_end_critical (an "omp critical" in
 #   a region forked from a Qt thread, seen in TextureAtlas::build_patches): the program ends
-#   there, so a filter that leaves such tests out lets the others run.
+#   there, so a filter that leaves such tests out lets the others run, or TSAN_EACH_TEST=1 runs
+#   every test in a process of its own and lists the tests that ended so (PTXReader's
+#   read_scan_data stops there too, on the job thread and on the import's reader threads).
+# - TSan's own runtime fails a CHECK (tsan_rtl.cpp, SlotAttachAndLock after fork) when a test
+#   starts a child process while threads run (the killed-import test's QProcess children).
 # Not part of .ci/run: the build is cold and slow.
 #
 #   scripts/tsan.sh TARGET [GTEST_FILTER]
 #   scripts/tsan.sh XolSurfaceReconstructionTests 'GridNormalsTest.*Mode*'
 #   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" scripts/tsan.sh XolAppMainTests '*Job*'
+#   TSAN_EACH_TEST=1 QT_QPA_PLATFORM=xcb xvfb-run -a scripts/tsan.sh XolAppMainTests 'MainWindowImport*'
 #     (window tests draw with GL: they need the X platform, the offscreen one crashes there)
 #
 # TSAN_JOBS sets the build's parallelism (default 3: the machine is shared).
@@ -45,10 +50,31 @@ CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Re
 ninja -C "$BUILD" -j "$JOBS" "$TARGET"
 exe="$(find "$BUILD" -type f -name "$TARGET" -perm -u+x | head -n 1)"
 log="$BUILD/$TARGET.tsan.log"
+run_tests() {
+  (cd "$(dirname "$exe")" && OMP_TOOL_LIBRARIES="$ARCHER" TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=0 ignore_noninstrumented_modules=1}" \
+    QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$exe" --gtest_filter="$1")
+}
 status=0
-(cd "$(dirname "$exe")" && OMP_TOOL_LIBRARIES="$ARCHER" TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=0 ignore_noninstrumented_modules=1}" \
-  QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$exe" --gtest_filter="$FILTER" >"$log" 2>&1) || status=$?
-grep -E "^\[  (PASSED|FAILED)" "$log" || true
+if [[ "${TSAN_EACH_TEST:-0}" == 1 ]]; then
+  : >"$log"
+  stopped=()
+  # The listing prints "Suite." lines and indented test names (comments after a '#').
+  mapfile -t tests < <("$exe" --gtest_list_tests --gtest_filter="$FILTER" 2>/dev/null |
+    awk '/^[^ ]/ { suite = $1; next } { print suite $1 }')
+  for t in "${tests[@]}"; do
+    one=0
+    run_tests "$t" >>"$log" 2>&1 || one=$?
+    if ((one != 0)); then
+      status=$one
+      if tail -n 40 "$log" | grep -q "SEGV.*__kmpc_end_critical"; then stopped+=("$t"); fi
+    fi
+  done
+  echo "Tests run: ${#tests[@]}"
+  if ((${#stopped[@]} > 0)); then printf 'Stopped in libomp (__kmpc_end_critical): %s\n' "${stopped[@]}"; fi
+else
+  run_tests "$FILTER" >"$log" 2>&1 || status=$?
+fi
+grep -E "^\[  (PASSED|FAILED)" "$log" | sort | uniq -c || true
 reports=$(grep -c "^WARNING: ThreadSanitizer" "$log" || true)
 echo "ThreadSanitizer reports: $reports; full output: $log"
 grep "^SUMMARY: ThreadSanitizer" "$log" | sort | uniq -c || true

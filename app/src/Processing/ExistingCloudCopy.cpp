@@ -146,45 +146,51 @@ void existingCopyPanoramas(CloudObject& cloud, const PointData& points, const QS
 
 }  // namespace
 
-bool copyExistingPointCloud()
+namespace {
+
+CloudObject* existingCloud()
 {
     const ImportParameters& parameters = importParameters();
     const QString& hash = parameters.pointCloudHash;
     auto* existing = parameters.existingObjects ? dynamic_cast<CloudObject*>(parameters.existingObjects->find(hash))
                                                 : nullptr;
-    if (!existing) {
-        LOG_ERROR("Could not find point cloud with hash: {}", hash.toStdString());
-        return false;
-    }
-    const QString source = parameters.existingObjects->baseDirectory() + "/" + existing->bin_file_name();
+    if (!existing) LOG_ERROR("Could not find point cloud with hash: {}", hash.toStdString());
+    return existing;
+}
 
-    AppData& project = AppData::instance();
-    std::unique_ptr<DataObject> created = project.data_objects.createObject(CloudObjectType);
+}  // namespace
+
+std::unique_ptr<DataObject> existingCloudCopyEntry()
+{
+    if (!existingCloud()) return nullptr;
+    std::unique_ptr<DataObject> created = AppData::instance().data_objects.createObject(CloudObjectType);
     auto* cloud = dynamic_cast<CloudObject*>(created.get());
     if (!cloud) {
         LOG_ERROR("Point-cloud entries are not registered");
-        return false;
+        return nullptr;
     }
-    const QString id = cloud->hash_id();
-    project.data_objects.add(std::move(created));
-    project.data_objects.setActiveDataObject(CloudObjectType, id, false);
     cloud->create_splat_data();
     cloud->point_cloud_type = 0;
-    cloud->sampling_size = parameters.pointSpacing;
-    if (!project.saveProject()) {
-        LOG_ERROR("Could not save project");
-        return false;
-    }
-    cloud->modified = true;
-    DrawableSplatData* splat = cloud->get_splat_data();
+    cloud->sampling_size = importParameters().pointSpacing;
+    return created;
+}
+
+bool copyExistingPointCloud(CloudObject& cloud)
+{
+    CloudObject* existing = existingCloud();
+    if (!existing) return false;
+    const QString source =
+        importParameters().existingObjects->baseDirectory() + "/" + existing->bin_file_name();
+    cloud.modified = true;
+    DrawableSplatData* splat = cloud.get_splat_data();
     if (!splat || !PointDataIO::load_point_data(splat->points, source.toStdString())) {
         LOG_ERROR("Unable to load cloud: {}", source.toStdString());
         return false;
     }
-    const QString dataDirectory = project.dataDirectory();
-    if (cloud->sampling_size > existing->sampling_size && !existingCopyRebuildStore(*cloud, splat->points, dataDirectory))
+    const QString dataDirectory = AppData::instance().dataDirectory();
+    if (cloud.sampling_size > existing->sampling_size && !existingCopyRebuildStore(cloud, splat->points, dataDirectory))
         return false;
-    existingCopyPanoramas(*cloud, splat->points, dataDirectory);
+    existingCopyPanoramas(cloud, splat->points, dataDirectory);
     return true;
 }
 

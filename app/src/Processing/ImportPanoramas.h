@@ -14,10 +14,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 namespace Xol {
 
+class CloudObject;
+class DataObject;
 class ImportPanoramaRenderer;
 class ImportTaskReader;
 class PanoramaImage;
@@ -50,11 +53,16 @@ void processScanPanoramas(ImportTaskReader& reader, std::int64_t t, ImportReadQu
                           ImportPanoramaRenderer* renderer);
 
 // The new project's cloud from the registration project's existing cloud
-// (ImportParameters::existingObjects, pointCloudHash): a new active cloud object whose points
-// are loaded from the existing ".bin", an out-of-core store rebuilt when the new spacing is
-// coarser (the points are then thinned to it), and the scan positions' panoramas within the
-// cloud's bounding sphere radius + 2 m as its locations. False when the cloud is unknown, the
-// project cannot be saved, the points cannot be loaded or the store cannot be rebuilt.
-bool copyExistingPointCloud();
+// (ImportParameters::existingObjects, pointCloudHash), in two steps around the entry's joining
+// the project (joinActiveJobEntry):
+// - existingCloudCopyEntry: a new cloud entry with empty splat data, point cloud type 0 and the
+//   import's point spacing, not yet in the project; null when the chosen cloud is unknown.
+// - copyExistingPointCloud: once that entry is the project's active cloud and the project is
+//   saved, its points are loaded from the existing ".bin", an out-of-core store is rebuilt when
+//   the new spacing is coarser (the points are then thinned to it), and the scan positions'
+//   panoramas within the cloud's bounding sphere radius + 2 m become its locations. False when
+//   the cloud is unknown, the points cannot be loaded or the store cannot be rebuilt.
+std::unique_ptr<DataObject> existingCloudCopyEntry();
+bool copyExistingPointCloud(CloudObject& cloud);
 
 }  // namespace Xol

@@ -21,6 +21,16 @@ namespace Xol {
 // through this.
 void onWindowThread(std::function<void()> call);
 
+// Hands a new entry that the job made to the window's thread (onWindowThread), which adds it
+// to the open project, makes it the active entry of its kind and saves the project; `then`
+// runs afterwards on the thread of `job` with the save's outcome (queued there through the
+// Worker's JobReturn, so neither thread waits for the other). The job goes on at once and
+// leaves the project's collection and the entry alone until `then`. When the Worker is gone
+// before the window's thread takes the entry (the window stopped the job), the entry is
+// dropped and the project left as it is; when it goes after, `then` does not run. Without `job`
+// `then` runs right after the hand-over, on the window's thread.
+void joinActiveJobEntry(Worker* job, std::unique_ptr<DataObject> entry, std::function<void(bool saved)> then);
+
 // A new entry of the kind (registered first when missing) with a fresh hash id, added to the
 // open project on the window's thread (onWindowThread) before the job's result or error
 // arrives there; its hash id goes to objectId. The job fills the entry's data, which the

@@ -224,16 +224,18 @@ void Worker::computePoissonMesh(double _target_edge_length)
 {
     LOG_INFO("Computing dense surface reconstruction");
     clearJobProgress(mp_progress);
-    AppData& project = AppData::instance();
-    CloudObject* cloud = activeProjectCloud(project);
-    if (!cloud) {
-        emit finished();
-        return;
-    }
+    // A refused job leaves the project alone: the running one may be handing its entry to the
+    // window's thread, which changes the project's collection meanwhile.
     PoissonJobSlot slot;
     if (!slot.owned) {
         LOG_ERROR("A surface reconstruction is already running");
         finishWithError(4, tr("A surface reconstruction is already running"));
+        return;
+    }
+    AppData& project = AppData::instance();
+    CloudObject* cloud = activeProjectCloud(project);
+    if (!cloud) {
+        emit finished();
         return;
     }
     const double L = _target_edge_length;

@@ -52,9 +52,29 @@ void clearJobProgress(ProgressBase* progress)
     progress->start(0, 1, "");
 }
 
+void JobReturn::post(std::function<void()> call)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (mp_worker) QMetaObject::invokeMethod(mp_worker, std::move(call), Qt::QueuedConnection);
+}
+
+void JobReturn::close()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    mp_worker = nullptr;
+}
+
+bool JobReturn::open()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return mp_worker != nullptr;
+}
+
 // A render worker still held here is not deleted: it belongs to a context of the job thread.
 Worker::~Worker()
 {
+    // Calls queued before this are dropped with the Worker's posted events.
+    m_return->close();
     stopReaders();
     stopProcessors();
     LOG_INFO("Worker: quit   (active GL workers: {})", mp_renderWorker ? 1 : 0);
@@ -68,6 +88,30 @@ void onWindowThread(std::function<void()> call)
         return;
     }
     QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
+}
+
+void joinActiveJobEntry(Worker* job, std::unique_ptr<DataObject> entry, std::function<void(bool saved)> then)
+{
+    auto held = std::make_shared<std::unique_ptr<DataObject>>(std::move(entry));
+    QCoreApplication* app = QCoreApplication::instance();
+    const bool onWindow = !app || QThread::currentThread() == app->thread();
+    // Without a job, or for a job on the window's thread, `then` follows the hand-over at once.
+    std::shared_ptr<JobReturn> back = job && !(onWindow && job->thread() == QThread::currentThread())
+                                          ? job->jobReturn()
+                                          : nullptr;
+    onWindowThread([held, back, then = std::move(then)] {
+        // A job that the window stopped meanwhile hands nothing over: the project stays as the
+        // window left it.
+        if (back && !back->open()) return;
+        AppData& project = AppData::instance();
+        const int type = (*held)->type();
+        const QString id = (*held)->hash_id();
+        project.data_objects.add(std::move(*held));
+        project.data_objects.setActiveDataObject(type, id, false);
+        const bool saved = project.saveProject();
+        if (back) back->post([then, saved] { then(saved); });
+        else then(saved);
+    });
 }
 
 QString writeFailureText(const QString& folder)
@@ -158,7 +202,6 @@ void Worker::readPointClouds()
     runGuarded(0, [this] {
         // The job's context comes up here (the main window shows its overlay then).
         if (auto* renderWorker = qobject_cast<RenderWorkerBase*>(mp_renderWorker)) renderWorker->makeCurrent();
-        ImportPanoramaRenderer* panoramaRenderer = qobject_cast<ImportPanoramaRenderer*>(mp_renderWorker);
         clearJobProgress(mp_progress);
         AppData& project = AppData::instance();
         if (!project.data_objects.activeHashId(CloudObjectType).isEmpty()) {
@@ -169,70 +212,93 @@ void Worker::readPointClouds()
         }
         const ImportParameters& parameters = importParameters();
         if (parameters.existingObjects && !parameters.pointCloudHash.isEmpty()) {
-            if (copyExistingPointCloud()) {
-                finishWithResult(3);
+            std::unique_ptr<DataObject> copy = existingCloudCopyEntry();
+            if (!copy) {
+                failExistingCloudCopy();
                 return;
             }
-            LOG_ERROR("Could not copy data from existing point cloud");
-            finishWithError(0, tr("Failed to transfer point cloud to project"));
+            auto* cloud = static_cast<CloudObject*>(copy.get());
+            joinActiveJobEntry(this, std::move(copy), [this, cloud](bool saved) {
+                runGuarded(0, [this, cloud, saved] {
+                    if (!saved) LOG_ERROR("Could not save project");
+                    if (saved && copyExistingPointCloud(*cloud)) {
+                        finishWithResult(3);
+                        return;
+                    }
+                    failExistingCloudCopy();
+                });
+            });
             return;
         }
         std::unique_ptr<DataObject> created = project.data_objects.createObject(CloudObjectType);
-        auto* cloud = dynamic_cast<CloudObject*>(created.get());
-        if (!cloud) throw std::runtime_error("point-cloud entries are not registered");
-        const QString hash = cloud->hash_id();
-        project.data_objects.add(std::move(created));
-        project.data_objects.setActiveDataObject(CloudObjectType, hash, false);
-        cloud->create_splat_data();
-        if (!project.saveProject()) {
-            LOG_ERROR("Could not save minimal project");
-            finishWithError(0, tr("Failed to initialize project") + QStringLiteral("\n") +
-                                   writeFailureText(project.dataDirectory()));
-            return;
-        }
-        LOG_INFO("Minimal project written");
-
-        const std::int64_t taskCount = std::int64_t(importTasks().tasks.size());
-        if (mp_progress) {
-            mp_progress->set_caption(QCoreApplication::translate("Progress", "Reading data").toStdString(), true);
-            mp_progress->start(std::uint64_t(4 * taskCount), 1, "");
-        }
-        if (!initProjectFromFirstScan()) {
-            LOG_ERROR("Error reading first import task");
-            // The reader's reason for the first file, or a write that failed.
-            const std::vector<ImportTask>& tasks = importTasks().tasks;
-            finishWithError(0, tasks.empty() ? QString() : tasks.front().problem);
-            return;
-        }
-        {
-            std::lock_guard<std::mutex> lock(m_readQueue.queueMutex);
-            m_readQueue.taskIndices.clear();
-            for (std::int64_t t = 0; t < taskCount; ++t) m_readQueue.taskIndices.push_back(t);
-            m_readQueue.failure.clear();
-        }
-        m_readQueue.stopping = false;
-        m_readQueue.ioWaitNs = 0;
-        m_readQueue.storeNs = 0;
-        m_readQueue.taskNs = 0;
-        const int n = std::min({QThread::idealThreadCount(), m_readerLimit, int(taskCount)});
-        LOG_DEBUG_STREAM("Using " << n << " threads" << std::endl);
-        m_exitCodes.assign(size_t(n), -1);
-        m_readerThreads.assign(size_t(n), {nullptr, nullptr});
-        for (int i = 0; i < n; ++i) {
-            auto* thread = new QThread();
-            auto* reader = new ImportTaskReader(i, &m_readQueue, panoramaRenderer);
-            reader->moveToThread(thread);
-            connect(thread, &QThread::started, reader, [reader] { reader->run(); });
-            connect(reader, &ImportTaskReader::exitWithCode, this, &Worker::slotImportReadThreadFinished);
-            connect(reader, &ImportTaskReader::signalSubTaskDone, this, &Worker::slotSubTaskDone);
-            if (panoramaRenderer)
-                connect(reader, SIGNAL(signalProcessPanorama(int)), panoramaRenderer, SLOT(slotProcess(int)));
-            connect(reader, &ImportTaskReader::finished, thread, &QThread::quit);
-            // The thread and its reader are deleted here once the thread is joined.
-            m_readerThreads[size_t(i)] = {thread, reader};
-            thread->start(QThread::InheritPriority);
-        }
+        if (!dynamic_cast<CloudObject*>(created.get())) throw std::runtime_error("point-cloud entries are not registered");
+        // The window reads the active cloud at any time: the entry gets its splat data while it
+        // is still the job's own, and the window's thread makes it the project's.
+        static_cast<CloudObject*>(created.get())->create_splat_data();
+        joinActiveJobEntry(this, std::move(created), [this](bool saved) {
+            runGuarded(0, [this, saved] { startImportReaders(saved); });
+        });
     });
+}
+
+void Worker::failExistingCloudCopy()
+{
+    LOG_ERROR("Could not copy data from existing point cloud");
+    finishWithError(0, tr("Failed to transfer point cloud to project"));
+}
+
+void Worker::startImportReaders(bool projectSaved)
+{
+    AppData& project = AppData::instance();
+    if (!projectSaved) {
+        LOG_ERROR("Could not save minimal project");
+        finishWithError(0, tr("Failed to initialize project") + QStringLiteral("\n") +
+                               writeFailureText(project.dataDirectory()));
+        return;
+    }
+    LOG_INFO("Minimal project written");
+
+    const std::int64_t taskCount = std::int64_t(importTasks().tasks.size());
+    if (mp_progress) {
+        mp_progress->set_caption(QCoreApplication::translate("Progress", "Reading data").toStdString(), true);
+        mp_progress->start(std::uint64_t(4 * taskCount), 1, "");
+    }
+    if (!initProjectFromFirstScan()) {
+        LOG_ERROR("Error reading first import task");
+        // The reader's reason for the first file, or a write that failed.
+        const std::vector<ImportTask>& tasks = importTasks().tasks;
+        finishWithError(0, tasks.empty() ? QString() : tasks.front().problem);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_readQueue.queueMutex);
+        m_readQueue.taskIndices.clear();
+        for (std::int64_t t = 0; t < taskCount; ++t) m_readQueue.taskIndices.push_back(t);
+        m_readQueue.failure.clear();
+    }
+    m_readQueue.stopping = false;
+    m_readQueue.ioWaitNs = 0;
+    m_readQueue.storeNs = 0;
+    m_readQueue.taskNs = 0;
+    ImportPanoramaRenderer* panoramaRenderer = qobject_cast<ImportPanoramaRenderer*>(mp_renderWorker);
+    const int n = std::min({QThread::idealThreadCount(), m_readerLimit, int(taskCount)});
+    LOG_DEBUG_STREAM("Using " << n << " threads" << std::endl);
+    m_exitCodes.assign(size_t(n), -1);
+    m_readerThreads.assign(size_t(n), {nullptr, nullptr});
+    for (int i = 0; i < n; ++i) {
+        auto* thread = new QThread();
+        auto* reader = new ImportTaskReader(i, &m_readQueue, panoramaRenderer);
+        reader->moveToThread(thread);
+        connect(thread, &QThread::started, reader, [reader] { reader->run(); });
+        connect(reader, &ImportTaskReader::exitWithCode, this, &Worker::slotImportReadThreadFinished);
+        connect(reader, &ImportTaskReader::signalSubTaskDone, this, &Worker::slotSubTaskDone);
+        if (panoramaRenderer)
+            connect(reader, SIGNAL(signalProcessPanorama(int)), panoramaRenderer, SLOT(slotProcess(int)));
+        connect(reader, &ImportTaskReader::finished, thread, &QThread::quit);
+        // The thread and its reader are deleted here once the thread is joined.
+        m_readerThreads[size_t(i)] = {thread, reader};
+        thread->start(QThread::InheritPriority);
+    }
 }
 
 void Worker::slotImportReadThreadFinished(int index, int code)

@@ -55,6 +55,25 @@ class SurfaceElement;
 using SurfaceElementPtr = std::shared_ptr<SurfaceElement>;
 using MeshdPtr = std::shared_ptr<TriMeshd>;
 
+// The way back to a job's thread from another thread (the window's): calls reach the Worker on
+// its thread while it lives and are dropped once it is gone. Shared, so a call queued
+// elsewhere may outlive the Worker.
+class JobReturn
+{
+public:
+    explicit JobReturn(QObject* worker) : mp_worker(worker) {}
+    // Any thread. Queues `call` to the Worker's thread; nothing once the Worker is gone.
+    void post(std::function<void()> call);
+    // The Worker's destructor, before the Worker goes.
+    void close();
+    // False once the Worker is gone.
+    bool open();
+
+private:
+    std::mutex m_mutex;  // guards mp_worker against the Worker's end
+    QObject* mp_worker;
+};
+
 // State shared by the reader threads of import stage 1.
 struct ImportReadQueue
 {
@@ -134,6 +153,8 @@ public:
     // thread while the job runs and keep it after the Worker is gone. Jobs that can be stopped
     // say so in their comment.
     const std::shared_ptr<JobCancel>& cancelRequest() const { return m_cancel; }
+    // The way back to this Worker's thread (JobReturn).
+    const std::shared_ptr<JobReturn>& jobReturn() const { return m_return; }
 
     // Runs a job body at the job's boundary. An exception leaving it ends the job with
     // error{errorType, text} and finished(): std::bad_alloc gives "The application does not
@@ -155,12 +176,14 @@ signals:
     void error(Xol::WorkerError _error);
 
 public slots:
-    // Import stage 1: a new project cloud, the first scan read here, the other tasks on up to
-    // four reader threads; ends with finished() and result(0) once every reader reported 0,
-    // or with error{0, ...} and finished(). Stage 2 (processChunks) still reports a failure
-    // of its stage (type 1) and finishes. When the page chose an existing cloud of a
-    // registration project, that cloud is copied instead (copyExistingPointCloud): finished()
-    // and result(3), or error{0, "Failed to transfer point cloud to project"} and finished().
+    // Import stage 1: a new project cloud, which joins the project, becomes its active cloud and
+    // is saved with it on the window's thread (joinActiveJobEntry), then the first scan read
+    // here, the other tasks on up to four reader threads; ends with finished() and result(0)
+    // once every reader reported 0, or with error{0, ...} and finished(). Stage 2
+    // (processChunks) still reports a failure of its stage (type 1) and finishes. When the
+    // page chose an existing cloud of a registration project, that cloud is copied instead
+    // (its entry joins the project the same way, then copyExistingPointCloud): finished() and
+    // result(3), or error{0, "Failed to transfer point cloud to project"} and finished().
     // A held import panorama renderer answers the readers' panorama requests on this thread.
     void readPointClouds();
     // Import stage 2: the import store's cells, on up to four processor threads, become the
@@ -254,6 +277,11 @@ private:
     void stopProcessors();
     // Quits, joins and deletes processor thread i and its processor (nothing when already gone).
     void joinProcessor(size_t i);
+    // Import stage 1 once the window's thread made the new cloud the project's active one and
+    // saved the project: the first scan, then the reader threads.
+    void startImportReaders(bool projectSaved);
+    // The error of a copy of an existing cloud that failed.
+    void failExistingCloudCopy();
     // The end of a successful stage 2 (every processor reported 0).
     void finishProcessStage();
 
@@ -272,6 +300,7 @@ private:
     std::vector<std::pair<QThread*, ImportTaskProcess*>> m_processorThreads;
     QObject* mp_renderWorker = nullptr;
     std::shared_ptr<JobCancel> m_cancel = std::make_shared<JobCancel>();
+    std::shared_ptr<JobReturn> m_return = std::make_shared<JobReturn>(this);
 };
 
 }  // namespace Xol

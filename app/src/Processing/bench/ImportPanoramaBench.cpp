@@ -16,6 +16,7 @@
 #include "PointCloud/PointData.h"
 #include "Processing/ImportPanoramaRenderer.h"
 #include "Processing/ImportPanoramas.h"
+#include "Processing/JobBoundary.h"
 #include "Processing/PointCloudImport.h"
 #include "Processing/ScanImport.h"
 #include "Processing/tests/ImportPanoramaFixture.h"
@@ -215,7 +216,12 @@ void BM_ImportCopyExistingCloud(benchmark::State& state)
         parameters.pointSpacing = 0.01;
         parameters.projectVoxelSize = 1.0;
         state.ResumeTiming();
-        copied = copyExistingPointCloud() && copied;
+        std::unique_ptr<DataObject> entry = existingCloudCopyEntry();
+        auto* cloud = static_cast<CloudObject*>(entry.get());
+        if (!entry) copied = false;
+        else
+            joinActiveJobEntry(nullptr, std::move(entry),
+                               [&copied, cloud](bool saved) { copied = saved && copyExistingPointCloud(*cloud) && copied; });
         state.PauseTiming();
         Testing::dropImportProject();
         quiet.reset();

@@ -390,6 +390,33 @@ TEST_F(ExistingCloudCopy, AnEqualSpacingCopiesThePointsAndTheNearPanoramasOnly)
     EXPECT_TRUE(QFileInfo::exists(PanoramaImage::gl_data_filename(converted)));
 }
 
+// The copy's entry joins the project and becomes its active cloud on the window's thread, which
+// reads them at any time: the job's own thread changes neither.
+TEST_F(ExistingCloudCopy, TheCopysEntryJoinsTheProjectOnTheWindowThread)
+{
+    choose(hash, 0.015, {});
+    DataObjects& objects = AppData::instance().data_objects;
+    const int before = objects.size();
+    int sizeAtReturn = -1;
+    DataObject* activeAtReturn = nullptr;
+    {
+        QuietStdout quiet;
+        Testing::JobRun job([](Worker& w) { w.readPointClouds(); }, &progress, nullptr, 60000, nullptr, [&] {
+            sizeAtReturn = objects.size();
+            activeAtReturn = objects.active_cloud;
+        });
+        ASSERT_TRUE(job.slotReturned);
+        ASSERT_TRUE(job.threadGone);
+        EXPECT_EQ(job.results, std::vector<int>{3});
+    }
+    EXPECT_EQ(sizeAtReturn, before);
+    EXPECT_EQ(activeAtReturn, nullptr);
+    CloudObject* cloud = activeProjectCloud(AppData::instance());
+    ASSERT_NE(cloud, nullptr);
+    EXPECT_EQ(objects.size(), before + 1);
+    EXPECT_EQ(cloud->splat_data()->points.size(), madeCount);
+}
+
 TEST_F(ExistingCloudCopy, ACoarserSpacingThinsThePointsAndRebuildsTheStoreFromAllOfThem)
 {
     choose(hash, 0.05, {});

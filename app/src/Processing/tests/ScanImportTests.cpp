@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iostream>
 #include <map>
@@ -339,6 +340,17 @@ TEST_F(ImportStageOne, ACorruptE57EndsTheImportFirstAndIsSkippedLater)
     EXPECT_EQ(progress.current(), 5u);
 }
 
+// A progress that quits the job's thread when the reading starts: the event loop ends once the
+// job slot has started the readers.
+struct QuitWhenReading : ProgressBase
+{
+    bool start(std::uint64_t total, std::uint64_t step, const std::string& caption) override
+    {
+        if (total > 1) QThread::currentThread()->quit();
+        return ProgressBase::start(total, step, caption);
+    }
+};
+
 // Quitting the job's thread mid-import (closing the main window) destroys the Worker, which
 // empties the queue and joins every reader before the project goes away.
 TEST_F(ImportStageOne, QuittingTheJobThreadMidImportJoinsEveryReader)
@@ -349,16 +361,15 @@ TEST_F(ImportStageOne, QuittingTheJobThreadMidImportJoinsEveryReader)
     importTasks().tasks.assign(20, one);
 
     QuietStdout quiet;
-    WorkerJob job = bindWorkerJob(&progress, [](Worker& w) { w.readPointClouds(); });
+    QuitWhenReading quitting;
+    WorkerJob job = bindWorkerJob(&quitting, [](Worker& w) { w.readPointClouds(); });
     QPointer<QThread> thread = job.thread;
     QPointer<Worker> worker = job.worker;
     QObject receiver;
     QObject::connect(job.worker, &Worker::result, &receiver, [this](int code) { results.push_back(code); });
     QObject::connect(job.worker, &Worker::finished, &receiver, [this] { order.push_back("finished"); });
     job.thread->start(QThread::InheritPriority);
-    // The job slot runs before the thread's event loop, which then ends at once: the Worker
-    // goes while its readers still have most of the twenty tasks before them.
-    thread->quit();
+    // The Worker goes while its readers still have most of the twenty tasks before them.
     ASSERT_TRUE(QTest::qWaitFor([&] { return thread.isNull(); }, 60000));
     EXPECT_TRUE(worker.isNull());
     // The readers are gone (reading their records is safe) and left the queue's rest unread.
@@ -370,6 +381,69 @@ TEST_F(ImportStageOne, QuittingTheJobThreadMidImportJoinsEveryReader)
     AppData::instance().working_cloud.reset();
     EXPECT_TRUE(results.empty());
     EXPECT_TRUE(order.empty());
+}
+
+// The window reads the project's collection and its active cloud at any time, so the job
+// thread never changes them: the job's new cloud, splat data included, joins the project and
+// becomes its active cloud on the window's thread; the project is saved there before the job
+// reads the first scan. A job stopped before that hands nothing over.
+TEST_F(ImportStageOne, TheCloudEntryJoinsTheProjectOnTheWindowThread)
+{
+    makeTasks({kData + "/e57/bunnyDouble.e57"});
+    DataObjects& objects = AppData::instance().data_objects;
+    const int before = objects.size();
+    int sizeAtReturn = -1;
+    DataObject* activeAtReturn = nullptr;
+    bool savedAtReturn = true;
+    {
+        QuietStdout quiet;
+        Testing::JobRun job([](Worker& w) { w.readPointClouds(); }, &progress, nullptr, 60000, nullptr, [&] {
+            sizeAtReturn = objects.size();
+            activeAtReturn = objects.active_cloud;
+            savedAtReturn = QFileInfo::exists(dir.filePath("site.tmf"));
+        });
+        ASSERT_TRUE(job.slotReturned);
+        ASSERT_TRUE(job.threadGone);
+        EXPECT_EQ(job.order, (std::vector<std::string>{"finished", "result"}));
+        EXPECT_EQ(job.results, std::vector<int>{0});
+    }
+    // Nothing changed while this thread handled no events.
+    EXPECT_EQ(sizeAtReturn, before);
+    EXPECT_EQ(activeAtReturn, nullptr);
+    EXPECT_FALSE(savedAtReturn);
+
+    CloudObject* cloud = activeProjectCloud(AppData::instance());
+    ASSERT_NE(cloud, nullptr);
+    EXPECT_EQ(objects.size(), before + 1);
+    EXPECT_EQ(objects.last(), cloud);
+    EXPECT_NE(cloud->splat_data(), nullptr);
+    EXPECT_NE(cloud->ooc_store(), nullptr);
+    // The minimal project names the entry.
+    QFile project(dir.filePath("site.tmf"));
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(project.readAll().contains(cloud->hash_id().toUtf8()));
+    AppData::instance().working_cloud.reset();
+
+    // Stopped before the window's thread took the entry (the window joins the thread it stops):
+    // the project stays as it was and nothing reads.
+    AppData::instance().clear();
+    ASSERT_TRUE(Testing::startImportProject(dir.filePath("second.tmf")));
+    makeTasks({kData + "/e57/bunnyDouble.e57"});
+    const int second = objects.size();
+    QuietStdout quiet;
+    WorkerJob job = bindWorkerJob(&progress, [](Worker& w) {
+        w.readPointClouds();
+        QThread::currentThread()->quit();
+    });
+    QPointer<Worker> worker = job.worker;
+    job.thread->start(QThread::InheritPriority);
+    ASSERT_TRUE(job.thread->wait(60000));
+    EXPECT_TRUE(worker.isNull());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(objects.size(), second);
+    EXPECT_EQ(objects.active_cloud, nullptr);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("second.tmf")));
+    EXPECT_EQ(importData(AppData::instance()), nullptr);
 }
 
 // Every file of the shared E57, PTX and text folders in one import: the readable ones are

@@ -12,7 +12,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,12 +38,22 @@ struct JobRun
     std::vector<int> results;
     bool threadGone = false;
     bool workerGone = false;
+    bool slotReturned = false;  // with atSlotReturn: the job slot returned in time
 
-    // A job that draws passes the thread its render worker's context was made for.
+    // A job that draws passes the thread its render worker's context was made for. With
+    // `atSlotReturn` this thread handles no events until the job slot has returned, and then
+    // runs it: it sees what the job changed from its own thread alone.
     explicit JobRun(std::function<void(Worker&)> call, ProgressBase* progress = nullptr,
-                    QObject* renderWorker = nullptr, int timeoutMs = 5000, QThread* jobThread = nullptr)
+                    QObject* renderWorker = nullptr, int timeoutMs = 5000, QThread* jobThread = nullptr,
+                    const std::function<void()>& atSlotReturn = {})
     {
         ensureCoreApp();
+        auto returned = std::make_shared<std::atomic<bool>>(false);
+        if (atSlotReturn)
+            call = [call = std::move(call), returned](Worker& worker) {
+                call(worker);
+                *returned = true;
+            };
         WorkerJob job = bindWorkerJob(progress, std::move(call), renderWorker, jobThread);
         QPointer<QThread> thread = job.thread;
         QPointer<Worker> worker = job.worker;
@@ -56,6 +68,11 @@ struct JobRun
             errors.push_back(e);
         });
         job.thread->start(QThread::InheritPriority);
+        if (atSlotReturn) {
+            for (int waited = 0; waited < timeoutMs && !*returned; waited += 5) QThread::msleep(5);
+            slotReturned = *returned;
+            atSlotReturn();
+        }
         threadGone = QTest::qWaitFor([&] { return thread.isNull(); }, timeoutMs);
         workerGone = worker.isNull();
     }
