@@ -32,6 +32,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -144,6 +145,8 @@ void ete_set_up(const EteInput& data, int depth, int threads, bool colour, bool 
         input.colors = colour ? data.colors.data() : nullptr;
         PoissonOutput::instance().reset();
         prkit::Messages::set_echo(verbose);
+        // The kit's lines go to the program's log; here they go to standard error.
+        prkit::Messages::set_output_sink([](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); });
     }
 }
 
