@@ -122,8 +122,10 @@ void grade(FEMTree& tree)
         // The nodes of depth d - 1 with a grandchild that is active: walked down to depth d only.
         std::vector<FEMTreeNode*> grandparents;
         std::vector<FEMTreeNode*> stack{&tree.spaceRoot()};
-        while (!stack.empty())
+        for (std::size_t popped = 1; !stack.empty(); ++popped)
         {
+            if ((popped & 0xffff) == 0)
+                RunControl::throw_if_cancelled();
             FEMTreeNode* n = stack.back();
             stack.pop_back();
             if (!n->children || is_ghost(n->children[0]))
