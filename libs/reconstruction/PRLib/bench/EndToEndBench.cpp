@@ -150,6 +150,27 @@ void ete_set_up(const EteInput& data, int depth, int threads, bool colour, bool 
     }
 }
 
+// A digest of the mesh (positions' bits and polygons in order), printed to standard error: two
+// builds that give the same digest on the same input wrote the same mesh.
+void print_mesh_digest(const PoissonOutput& out)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    const auto mix = [&h](const void* bytes, std::size_t n) {
+        const auto* p = static_cast<const unsigned char*>(bytes);
+        for (std::size_t i = 0; i < n; ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
+    };
+    mix(out.vertices.data(), out.vertices.size() * sizeof(float));
+    for (const auto& polygon : out.polygons)
+    {
+        const std::uint64_t n = polygon.size();
+        mix(&n, sizeof n);
+        mix(polygon.data(), polygon.size() * sizeof(std::uint32_t));
+    }
+    std::fprintf(stderr, "mesh digest %016llx: %zu vertices, %zu polygons\n", static_cast<unsigned long long>(h),
+                 out.vertices.size() / 3, out.polygons.size());
+}
+
 // BM_EndToEnd/<depth>/<threads>/<colour>; BM_EndToEndResiduals/<depth>/<threads> is the plain
 // run with the solver's residual before and after every depth in its per-depth lines.
 void ete_run(benchmark::State& bench, int depth, int threads, bool colour, bool residuals)
@@ -168,6 +189,7 @@ void ete_run(benchmark::State& bench, int depth, int threads, bool colour, bool 
     bench.counters["vertices"] = double(PoissonOutput::instance().vertices.size() / 3);
     bench.counters["polygons"] = double(PoissonOutput::instance().polygons.size());
     bench.counters["cores"] = double(std::thread::hardware_concurrency());
+    print_mesh_digest(PoissonOutput::instance());
     PoissonOutput::instance().reset();
 }
 
@@ -344,6 +366,9 @@ BENCHMARK(BM_EndToEndResiduals)->Args({10, 8})->Unit(benchmark::kSecond)->UseRea
 
 BENCHMARK(BM_EndToEnd)
     ->Args({8, 4, 0})
+    ->Args({8, 5, 0})
+    ->Args({10, 5, 0})
+    ->Args({12, 5, 0})
     ->Args({10, 8, 0})
     ->Args({10, 8, 1})
     ->Args({10, 4, 0})
