@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <random>
 #include <string>
@@ -150,25 +151,50 @@ void ete_set_up(const EteInput& data, int depth, int threads, bool colour, bool 
     }
 }
 
-// A digest of the mesh (positions' bits and polygons in order), printed to standard error: two
-// builds that give the same digest on the same input wrote the same mesh.
+// A digest of the mesh that does not depend on the order of its vertices and polygons (the
+// threads decide it): the sorted vertex positions' bits, and the sorted polygons, each as its
+// corners' positions from the smallest on, in the polygon's own turn. Printed to standard
+// error: two builds that give the same digests on the same input wrote the same surface.
 void print_mesh_digest(const PoissonOutput& out)
 {
-    std::uint64_t h = 1469598103934665603ull;
-    const auto mix = [&h](const void* bytes, std::size_t n) {
-        const auto* p = static_cast<const unsigned char*>(bytes);
-        for (std::size_t i = 0; i < n; ++i)
-            h = (h ^ p[i]) * 1099511628211ull;
+    using Corner = std::array<std::uint32_t, 3>;
+    const auto corner = [&out](std::size_t v) {
+        Corner c;
+        std::memcpy(c.data(), &out.vertices[3 * v], sizeof c);
+        return c;
     };
-    mix(out.vertices.data(), out.vertices.size() * sizeof(float));
+    const auto digest = [](const std::vector<Corner>& corners) {
+        std::uint64_t h = 1469598103934665603ull;
+        for (const Corner& c : corners)
+            for (std::uint32_t word : c)
+                for (int b = 0; b < 4; ++b)
+                    h = (h ^ ((word >> (8 * b)) & 0xffu)) * 1099511628211ull;
+        return h;
+    };
+    std::vector<Corner> vertices(out.vertices.size() / 3);
+    for (std::size_t v = 0; v < vertices.size(); ++v)
+        vertices[v] = corner(v);
+    std::sort(vertices.begin(), vertices.end());
+    std::vector<std::vector<Corner>> polygons;
+    polygons.reserve(out.polygons.size());
     for (const auto& polygon : out.polygons)
     {
-        const std::uint64_t n = polygon.size();
-        mix(&n, sizeof n);
-        mix(polygon.data(), polygon.size() * sizeof(std::uint32_t));
+        std::vector<Corner> p;
+        for (std::uint32_t v : polygon)
+            p.push_back(corner(v));
+        std::rotate(p.begin(), std::min_element(p.begin(), p.end()), p.end());
+        polygons.push_back(std::move(p));
     }
-    std::fprintf(stderr, "mesh digest %016llx: %zu vertices, %zu polygons\n", static_cast<unsigned long long>(h),
-                 out.vertices.size() / 3, out.polygons.size());
+    std::sort(polygons.begin(), polygons.end());
+    std::vector<Corner> flat;
+    for (const auto& p : polygons)
+    {
+        flat.push_back({std::uint32_t(p.size()), 0u, 0u});
+        flat.insert(flat.end(), p.begin(), p.end());
+    }
+    std::fprintf(stderr, "mesh digest vertices %016llx polygons %016llx: %zu vertices, %zu polygons\n",
+                 static_cast<unsigned long long>(digest(vertices)), static_cast<unsigned long long>(digest(flat)),
+                 vertices.size(), out.polygons.size());
 }
 
 // BM_EndToEnd/<depth>/<threads>/<colour>; BM_EndToEndResiduals/<depth>/<threads> is the plain
