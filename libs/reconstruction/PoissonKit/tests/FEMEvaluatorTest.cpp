@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <random>
 #include <sstream>
 #include <string>
@@ -422,6 +424,40 @@ TEST(FEMEvaluator, IdenticalResultsForOneTwoAndEightThreads)
     }
     EXPECT_EQ(results[0], results[1]);
     EXPECT_EQ(results[0], results[2]);
+}
+
+// The grid of a degree-1 function is summed where points first need it: a point's value does not
+// depend on which points came before it, on this or another thread.
+TEST(FEMEvaluator, ValuesDoNotDependOnTheOrderOfPoints)
+{
+    FEMTree tree;
+    refine_adaptively(tree, 2, 7, 47);
+    const DenseNodeData<float> coefficients = random_coefficients(tree, 5);
+    std::mt19937 rng(29);
+    std::uniform_real_distribution<float> u(0.f, 1.f);
+    std::vector<Point<float, 3>> points(6000);
+    for (std::size_t i = 0; i < points.size(); ++i)
+        // A third on grid vertices of depths 3 to 5, where cells meet.
+        points[i] = i % 3 ? pt(u(rng), u(rng), u(rng))
+                          : pt(float(rng() % 33) / 32.f, float(rng() % 9) / 8.f, float(rng() % 17) / 16.f);
+    const auto values_in_order = [&](const std::vector<std::size_t>& order, unsigned threads) {
+        PoolGuard pool(threads);
+        MultiThreadedEvaluator evaluator(tree, coefficients, 5);
+        std::vector<double> values(points.size() * 4);
+        ThreadPool::Parallel_for(0, order.size(), [&](unsigned thread, std::size_t k) {
+            const std::size_t i = order[k];
+            values[4 * i] = evaluator.value_and_gradient(points[i], thread, &values[4 * i + 1]);
+        }, ThreadPool::Schedule::Dynamic, 7);
+        return values;
+    };
+    std::vector<std::size_t> forward(points.size());
+    std::iota(forward.begin(), forward.end(), std::size_t(0));
+    std::vector<std::size_t> shuffled = forward;
+    std::shuffle(shuffled.begin(), shuffled.end(), rng);
+    const std::vector<double> first = values_in_order(forward, 1);
+    EXPECT_EQ(values_in_order(std::vector<std::size_t>(forward.rbegin(), forward.rend()), 1), first);
+    EXPECT_EQ(values_in_order(shuffled, 1), first);
+    EXPECT_EQ(values_in_order(shuffled, 4), first);
 }
 
 // ---------------------------------------------------------------------------------------------
