@@ -62,11 +62,11 @@ public:
         m_bytes = std::max<std::size_t>(1, count) * sizeof(T);
         m_data = static_cast<T*>(allocate_huge_block(m_bytes));
         m_size = count;
-        constexpr std::size_t kBlock = std::size_t(1) << 16;
+        constexpr std::size_t kBlock = std::size_t(1) << 14;
         T* data = m_data;
         ThreadPool::Parallel_for(0, (count + kBlock - 1) / kBlock, [data, count, value](unsigned, std::size_t b) {
             std::fill(data + b * kBlock, data + std::min(count, (b + 1) * kBlock), value);
-        }, ThreadPool::Schedule::Static, 1);
+        }, ThreadPool::Schedule::Dynamic, 1);
     }
     void release() noexcept
     {
