@@ -486,11 +486,22 @@ void AverageIsoValue(PipelineState<Aux>& state)
         const unsigned threads = prkit::ThreadPool::num_threads();
         prkit::MultiThreadedEvaluator evaluator(tree, state.solutionVector, state.signature, threads);
         const auto& samples = *state.pointSamples;
+        // The values first, in small chunks (a few blocks would leave threads idle at the end),
+        // then the sums of each block in sample order.
+        std::vector<float> sampleValues(samples.size(), 0.f);
+        prkit::ThreadPool::Parallel_for(0, samples.size(), [&](unsigned t, std::size_t j) {
+            const float w = samples[j].sample.weight;
+            if (!(w > 0.f))
+                return;
+            const Point3f p = samples[j].sample.data / w;
+            const prkit::FEMTreeNode* node = samples[j].node ? samples[j].node : tree.leaf(p);
+            sampleValues[j] = float(evaluator.value(p, t, node));
+        }, prkit::ThreadPool::Schedule::Dynamic, 256);
         constexpr std::size_t kIsoBlock = 4096;
         const std::size_t blocks = (samples.size() + kIsoBlock - 1) / kIsoBlock;
         std::vector<double> valueSums(blocks, 0.0);
         std::vector<double> weightSums(blocks, 0.0);
-        prkit::ThreadPool::Parallel_for(0, blocks, [&](unsigned t, std::size_t b) {
+        prkit::ThreadPool::Parallel_for(0, blocks, [&](unsigned, std::size_t b) {
             double values = 0.0, weights = 0.0;
             const std::size_t end = std::min(samples.size(), (b + 1) * kIsoBlock);
             for (std::size_t j = b * kIsoBlock; j < end; ++j)
@@ -499,14 +510,11 @@ void AverageIsoValue(PipelineState<Aux>& state)
                 if (!(w > 0.f))
                     continue;
                 weights += double(w);
-                const Point3f p = samples[j].sample.data / w;
-                const prkit::FEMTreeNode* node = samples[j].node ? samples[j].node : tree.leaf(p);
-                const float v = float(evaluator.value(p, t, node));
-                values += double(v * w);
+                values += double(sampleValues[j] * w);
             }
             valueSums[b] = values;
             weightSums[b] = weights;
-        }, prkit::ThreadPool::Schedule::Dynamic, 1);
+        }, prkit::ThreadPool::Schedule::Dynamic, 16);
         double valueSum = 0.0, weightSum = 0.0;
         for (std::size_t b = 0; b < blocks; ++b)
         {

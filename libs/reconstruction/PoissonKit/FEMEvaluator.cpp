@@ -4,6 +4,7 @@
 #include "PoissonKit/ThreadPool.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -12,8 +13,11 @@ namespace Xol::prkit {
 MultiThreadedEvaluator::MultiThreadedEvaluator(const FEMTree& tree, const DenseNodeData<float>& coefficients,
                                                int signature, unsigned threadCount)
     : mp_tree(&tree), mp_coefficients(&coefficients), mp_basis(&BSplineBasis::get(signature)),
-      m_states(threadCount ? threadCount : std::max(1u, ThreadPool::num_threads())), m_upperStates(m_states.size())
+      m_states(threadCount ? threadCount : std::max(1u, ThreadPool::num_threads())), m_upperStates(m_states.size()),
+      m_gridStates(m_states.size())
 {
+    for (std::size_t t = 0; t < m_states.size(); ++t)
+        m_states[t].gridWalk = m_upperStates[t].gridWalk = &m_gridStates[t];
     if (mp_basis->degree() == 1)
     {
         // A tree of more nodes than the complete tree of depth 7 is taken to reach depth 8 without
@@ -27,25 +31,35 @@ MultiThreadedEvaluator::MultiThreadedEvaluator(const FEMTree& tree, const DenseN
     }
 }
 
+namespace {
+
+// A signalling NaN: no sum of coefficients comes out as one.
+constexpr std::uint64_t kUnsummed = 0x7ff4c0ffee000001ull;
+
+}  // namespace
+
 void MultiThreadedEvaluator::build_grid(int depth)
 {
     const std::size_t n = (std::size_t(1) << depth) + 1;
-    m_grid.assign(n * n * n, 0.0);
-    // States of its own: the loop's thread indices follow the pool, not this evaluator's count.
-    std::vector<ThreadState> states(std::max(1u, ThreadPool::num_threads()));
-    const double h = std::ldexp(1.0, -depth);
-    ThreadPool::Parallel_for(
-        0, n * n,
-        [&](unsigned t, std::size_t row) {
-            const std::size_t y = row % n, z = row / n;
-            for (std::size_t x = 0; x < n; ++x)
-            {
-                const double p[3] = {double(x) * h, double(y) * h, double(z) * h};
-                m_grid[row * n + x] = walk(p, states[t], nullptr, nullptr, 0, depth);
-            }
-        },
-        ThreadPool::Schedule::Dynamic, 8);
+    m_grid.reset(new std::atomic<std::uint64_t>[n * n * n]);
+    for (std::size_t i = 0; i < n * n * n; ++i)
+        m_grid[i].store(kUnsummed, std::memory_order_relaxed);
     m_gridDepth = depth;
+}
+
+double MultiThreadedEvaluator::grid_value(std::size_t index, ThreadState& state) const
+{
+    std::uint64_t bits = m_grid[index].load(std::memory_order_relaxed);
+    if (bits == kUnsummed)
+    {
+        // Two threads may sum the same vertex at once: both find the same value.
+        const std::size_t n = (std::size_t(1) << m_gridDepth) + 1;
+        const double h = std::ldexp(1.0, -m_gridDepth);
+        const double p[3] = {double(index % n) * h, double((index / n) % n) * h, double(index / (n * n)) * h};
+        bits = std::bit_cast<std::uint64_t>(walk(p, *state.gridWalk, nullptr, nullptr, 0, m_gridDepth));
+        m_grid[index].store(bits, std::memory_order_relaxed);
+    }
+    return std::bit_cast<double>(bits);
 }
 
 double MultiThreadedEvaluator::value(const Point<float, 3>& p, unsigned thread, const FEMTreeNode* hint)
@@ -189,11 +203,11 @@ double MultiThreadedEvaluator::walk(const double x[3], ThreadState& state, doubl
                 w[d][0] = 1.0 - u, w[d][1] = u;
                 dw[d][0] = -r, dw[d][1] = r;
             }
-            const double* g = &m_grid[std::size_t(cell[0]) + n * (std::size_t(cell[1]) + n * std::size_t(cell[2]))];
+            const std::size_t g = std::size_t(cell[0]) + n * (std::size_t(cell[1]) + n * std::size_t(cell[2]));
             for (int c = 0; c < 8; ++c)
             {
                 const int i = c & 1, j = (c >> 1) & 1, l = c >> 2;
-                const double v = g[std::size_t(i) + n * (std::size_t(j) + n * std::size_t(l))];
+                const double v = grid_value(g + std::size_t(i) + n * (std::size_t(j) + n * std::size_t(l)), state);
                 value += v * w[0][i] * w[1][j] * w[2][l];
                 if (gradient)
                 {

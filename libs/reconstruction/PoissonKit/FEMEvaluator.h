@@ -19,13 +19,18 @@
 // the evaluator sums those depths once, at the vertices of the depth-K grid (K = 6, or two above
 // the deepest node of a shallower tree), and a point takes their part by trilinear interpolation
 // in its depth-K cell; only the finer depths are summed per point. The result is the same
-// function up to rounding.
+// function up to rounding. A grid vertex is summed the first time a point needs it (most of the
+// grid lies away from the points a run evaluates) and kept; its value does not depend on which
+// point or thread asked first.
 
 #include "PoissonKit/BSplineData.h"
 #include "PoissonKit/FEMTree.h"
 #include "PoissonKit/NodeData.h"
 
 #include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Xol::prkit {
@@ -37,6 +42,8 @@ public:
     // evaluator and stay unchanged while it is used.
     MultiThreadedEvaluator(const FEMTree& tree, const DenseNodeData<float>& coefficients, int signature,
                            unsigned threadCount = 0);
+    MultiThreadedEvaluator(const MultiThreadedEvaluator&) = delete;
+    MultiThreadedEvaluator& operator=(const MultiThreadedEvaluator&) = delete;
 
     unsigned thread_count() const { return unsigned(m_states.size()); }
     int signature() const { return mp_basis->signature(); }
@@ -59,6 +66,7 @@ private:
         std::vector<std::array<const FEMTreeNode*, 27>> neighbors;  // per depth
         std::vector<std::array<int, 3>> cells;                       // the cell holding p, per depth
         int depths = 0;                                              // depths of the cached walk
+        ThreadState* gridWalk = nullptr;  // the same thread's walk that sums grid vertices
     };
     double evaluate(const Point<float, 3>& p, unsigned thread, double* gradient, const FEMTreeNode* hint,
                     bool upper = false);
@@ -68,16 +76,19 @@ private:
     double walk(const double x[3], ThreadState& state, double* gradient, const FEMTreeNode* hint, int first,
                 int last, bool upper = false) const;
     void build_grid(int depth);
+    // The grid's value at vertex `index` (x fastest), summed now if no point has needed it yet.
+    double grid_value(std::size_t index, ThreadState& state) const;
 
     const FEMTree* mp_tree;
     const DenseNodeData<float>* mp_coefficients;
     const BSplineBasis* mp_basis;
     std::vector<ThreadState> m_states;
     std::vector<ThreadState> m_upperStates;  // the walks that take the cells above p
+    std::vector<ThreadState> m_gridStates;   // one per thread, for both walks above
     // The sum of depths [0, m_gridDepth] at the vertices of the depth-m_gridDepth grid, x
-    // fastest (no grid: -1).
+    // fastest (no grid: -1): the value's bits, or kUnsummed where no point has needed it yet.
     int m_gridDepth = -1;
-    std::vector<double> m_grid;
+    std::unique_ptr<std::atomic<std::uint64_t>[]> m_grid;
 };
 
 }  // namespace Xol::prkit

@@ -62,11 +62,11 @@ public:
         m_bytes = std::max<std::size_t>(1, count) * sizeof(T);
         m_data = static_cast<T*>(allocate_huge_block(m_bytes));
         m_size = count;
-        constexpr std::size_t kBlock = std::size_t(1) << 16;
+        constexpr std::size_t kBlock = std::size_t(1) << 14;
         T* data = m_data;
         ThreadPool::Parallel_for(0, (count + kBlock - 1) / kBlock, [data, count, value](unsigned, std::size_t b) {
             std::fill(data + b * kBlock, data + std::min(count, (b + 1) * kBlock), value);
-        }, ThreadPool::Schedule::Static, 1);
+        }, ThreadPool::Schedule::Dynamic, 1);
     }
     void release() noexcept
     {
@@ -930,6 +930,11 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
     std::vector<std::uint64_t> bad(threads, 0);
     const double scale = std::ldexp(1.0, -d.maxDepth);
     const bool withGradients = nonLinearFit || gradients;
+    // No function is finer than the finest leaves, so along an edge of one the function is linear
+    // and the fit is the line through the two values: only the longer edges fit their ends'
+    // derivatives, and without gradients to output only their ends are evaluated.
+    const auto fits_ends = [&](std::uint32_t size) { return nonLinearFit && size > 1; };
+    const auto needs_ends = [&](std::uint32_t size) { return gradients || fits_ends(size); };
     // The gradients at the ends of the crossing edges, each corner once, in the order of their
     // owners (so the evaluator reuses its walk). An end is its owner's leaf index and its slot in
     // one word; the ends are sorted, and every edge notes where its two ends are. A corner is a
@@ -951,6 +956,8 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
             std::uint32_t size;
             std::size_t lowSlot, highSlot;
             edge_of(i, size, lowSlot, highSlot);
+            if (!needs_ends(size))
+                return;
             for (const std::size_t slot : {lowSlot, highSlot})
                 std::atomic_ref<std::uint64_t>(marks[slot / 64])
                     .fetch_or(std::uint64_t(1) << (slot % 64), std::memory_order_relaxed);
@@ -1005,6 +1012,8 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
             std::uint32_t size;
             std::size_t lowSlot, highSlot;
             edge_of(i, size, lowSlot, highSlot);
+            if (!needs_ends(size))
+                return;
             edgeEnds[2 * i] = position[end_number(lowSlot)];
             edgeEnds[2 * i + 1] = position[end_number(highSlot)];
         });
@@ -1012,16 +1021,19 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
         marks.release();
         before.release();
         endGradients.assign(endCount, std::array<Point<float, 3>, 2>{});
-        MultiThreadedEvaluator evaluator(d.tree, d.solution, d.signature, threads);
-        ThreadPool::Parallel_for(0, endCount, [&](unsigned t, std::size_t i) {
-            const std::size_t slot = std::size_t(ends[i] & 0xffffffffu);
-            const Coords k = d.compact_coords(d.corners.key_at(slot));
-            const Point<float, 3> p{{float(k[0] * scale), float(k[1] * scale), float(k[2] * scale)}};
-            double below[3], above[3];
-            evaluator.value_and_side_gradients(p, t, below, above);
-            endGradients[i][0] = Point<float, 3>{{float(below[0]), float(below[1]), float(below[2])}};
-            endGradients[i][1] = Point<float, 3>{{float(above[0]), float(above[1]), float(above[2])}};
-        });
+        if (endCount > 0)
+        {
+            MultiThreadedEvaluator evaluator(d.tree, d.solution, d.signature, threads);
+            ThreadPool::Parallel_for(0, endCount, [&](unsigned t, std::size_t i) {
+                const std::size_t slot = std::size_t(ends[i] & 0xffffffffu);
+                const Coords k = d.compact_coords(d.corners.key_at(slot));
+                const Point<float, 3> p{{float(k[0] * scale), float(k[1] * scale), float(k[2] * scale)}};
+                double below[3], above[3];
+                evaluator.value_and_side_gradients(p, t, below, above);
+                endGradients[i][0] = Point<float, 3>{{float(below[0]), float(below[1]), float(below[2])}};
+                endGradients[i][1] = Point<float, 3>{{float(above[0]), float(above[1]), float(above[2])}};
+            });
+        }
     }
     else
         d.leaves.release();
@@ -1032,19 +1044,19 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
         std::uint32_t size;
         std::size_t lowSlot, highSlot;
         edge_of(i, size, lowSlot, highSlot);
-        // The derivatives along the edge from inside it: above its low end, below its high end.
-        Point<float, 3> g0{}, g1{};
-        if (withGradients)
-        {
-            g0 = endGradients[edgeEnds[2 * i]][1];
-            g1 = endGradients[edgeEnds[2 * i + 1]][0];
-        }
         const double v0 = double(d.value_at(lowSlot)) - double(d.iso);
         const double v1 = double(d.value_at(highSlot)) - double(d.iso);
         const double h = double(size) * scale;
+        // The derivatives along the edge in its parameter, from inside it: above its low end,
+        // below its high end (the line's on an edge of a finest leaf).
+        double m0 = v1 - v0, m1 = v1 - v0;
+        if (fits_ends(size))
+        {
+            m0 = double(endGradients[edgeEnds[2 * i]][1][unsigned(axis)]) * h;
+            m1 = double(endGradients[edgeEnds[2 * i + 1]][0][unsigned(axis)]) * h;
+        }
         bool clamped = false;
-        const double s = IsoRootParameter(v0, v1, double(g0[unsigned(axis)]) * h, double(g1[unsigned(axis)]) * h,
-                                          nonLinearFit, clamped);
+        const double s = IsoRootParameter(v0, v1, m0, m1, nonLinearFit, clamped);
         if (clamped)
             ++bad[t];
         const Coords low = key_coords(key >> 2);

@@ -101,6 +101,66 @@ void flag_subtree(FEMTreeNode& node, std::uint8_t flag)
         n->flags |= flag;
 }
 
+// Makes the eight children of `node` and of every ancestor that is a ghost active (the ghosts'
+// own children stay ghosts).
+void activate(FEMTreeNode& firstChild)
+{
+    for (FEMTreeNode* m = &firstChild; m->parent && is_ghost(*m); m = m->parent)
+        for (int c = 0; c < 8; ++c)
+            m->parent->children[c].flags &= std::uint8_t(~kGhostFlag);
+}
+
+// The grading, finest depth first: for every active node of depth d + 1 the 3 x 3 x 3 nodes
+// around its grandparent (depth d - 1) have active children, so a node's neighbours at every
+// coarser depth reach well around its cell. The nodes of depth d made so are leaves and those of
+// depth d - 1 join the next step.
+void grade(FEMTree& tree)
+{
+    NeighborKey key;
+    for (int d = tree.max_depth() - 1; d >= 1; --d)
+    {
+        // The nodes of depth d - 1 with a grandchild that is active: walked down to depth d only.
+        std::vector<FEMTreeNode*> grandparents;
+        std::vector<FEMTreeNode*> stack{&tree.spaceRoot()};
+        for (std::size_t popped = 1; !stack.empty(); ++popped)
+        {
+            if ((popped & 0xffff) == 0)
+                RunControl::throw_if_cancelled();
+            FEMTreeNode* n = stack.back();
+            stack.pop_back();
+            if (!n->children || is_ghost(n->children[0]))
+                continue;
+            if (tree.depth(*n) == d - 1)
+            {
+                for (int c = 0; c < 8; ++c)
+                    if (n->children[c].children && !is_ghost(n->children[c].children[0]))
+                    {
+                        grandparents.push_back(n);
+                        break;
+                    }
+                continue;
+            }
+            for (int c = 7; c >= 0; --c)
+                stack.push_back(n->children + c);
+        }
+        for (std::size_t i = 0; i < grandparents.size(); ++i)
+        {
+            if ((i & 0xffff) == 0xffff)
+                RunControl::throw_if_cancelled();
+            const Neighbors& around = key.get_grown_neighbors(*grandparents[i], tree);
+            for (int x = 0; x < 3; ++x)
+                for (int y = 0; y < 3; ++y)
+                    for (int z = 0; z < 3; ++z)
+                        if (FEMTreeNode* q = around.n[x][y][z])
+                        {
+                            if (!q->children)
+                                tree.init_children(*q);
+                            activate(*q->children);
+                        }
+        }
+    }
+}
+
 }  // namespace
 
 MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int fullDepth,
@@ -138,38 +198,9 @@ MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int ful
         needed[std::size_t(n.nodeIndex)] = data;
     }
     ownData.release();
-    MappedVector<FEMTreeNode*> dataNodes;
-    for (FEMTreeNode* n : nodes)
-        if (needed[std::size_t(n->nodeIndex)])
-            dataNodes.push_back(n);
     nodes.release();
 
-    // Support closure: the neighbours of every data node exist and are needed. They are marked
-    // as they are found (nodes created on the way get indices past the list, which grows), so
-    // no list of neighbours is kept.
-    // The data nodes come in depth-first order, so neighbouring ones share their look-ups.
-    NeighborKey key;
-    MappedVector<char> around(needed.size(), 0);
-    for (std::size_t i = 0; i < dataNodes.size(); ++i)
-    {
-        if ((i & 0xffff) == 0xffff)
-            RunControl::throw_if_cancelled();
-        const Neighbors& n = key.get_grown_neighbors(*dataNodes[i], tree);
-        if (around.size() < std::size_t(tree.node_count()))
-            around.resize(std::max(std::size_t(tree.node_count()), around.size() * 5 / 4), 0);
-        for (int x = 0; x < 3; ++x)
-            for (int y = 0; y < 3; ++y)
-                for (int z = 0; z < 3; ++z)
-                    if (n.n[x][y][z])
-                        around[std::size_t(n.n[x][y][z]->nodeIndex)] = 1;
-    }
-    dataNodes.release();
-    needed.resize(std::size_t(tree.node_count()), 0);
-    for (std::size_t i = 0; i < needed.size(); ++i)
-        needed[i] = char(needed[i] | around[i]);
-    around.release();
-
-    // Flags: ghosts below the full depth where no child is needed.
+    // Flags: ghosts below the full depth where no child has data.
     tree.for_each_node([](FEMTreeNode& n) { n.flags = 0; });
     tree.for_each_node([&](FEMTreeNode& n) {
         if (!n.children || tree.depth(n) < fullDepth || is_ghost(n))
@@ -181,6 +212,8 @@ MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int ful
             for (int c = 0; c < 8; ++c)
                 flag_subtree(n.children[c], kGhostFlag);
     });
+    needed.release();
+    grade(tree);
 
     // Renumbering.
     MultigridFinalization result;

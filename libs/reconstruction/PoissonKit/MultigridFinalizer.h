@@ -4,12 +4,14 @@
 // FinalizeForMultigrid(tree, baseDepth, fullDepth, nodeHasData):
 //   1. baseDepth above fullDepth is an error ("Base depth cannot exceed full depth: ");
 //   2. the tree is made complete down to fullDepth (every node above it gets children);
-//   3. a node has data when nodeHasData(node) holds for it or for any node below it; for every
-//      node with data, the 3 x 3 x 3 nodes around it at its depth (inside the unit cube) are
-//      created, so every function whose support overlaps a data node's cell has a node;
+//   3. a node has data when nodeHasData(node) holds for it or for any node below it;
 //   4. every node is flagged afresh (Dirichlet flags cleared: no geometry marks nodes); below
 //      fullDepth, the eight children of a node are ghosts, with everything under them, when
-//      none of them has data or lies around a data node as of step 3;
+//      none of them has data;
+//   then the tree is graded, finest depth first: for every active node, the 3 x 3 x 3 nodes
+//      around its grandparent get active children (created where missing, ghosts made active
+//      again), so coarser depths reach further around the data than finer ones, and the
+//      finest depth holds only the samples' nodes and the splats' neighbours;
 //   5. the nodes are renumbered depth first. The result maps every old index to its new one,
 //      for FEMTree data carried across (DenseNodeData::remap, SparseNodeData::remap).
 // nodeHasData is called once per node that exists at the start, with the old indices, before

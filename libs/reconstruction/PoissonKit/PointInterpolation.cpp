@@ -27,7 +27,7 @@ std::unique_ptr<PointInterpolationInfo> PointInterpolationInfo::approximate(
     SystemDual systemDual, bool weighted, int adaptiveExponent)
 {
     std::unique_ptr<PointInterpolationInfo> info(
-        new PointInterpolationInfo(constraintDual, systemDual, false, adaptiveExponent, tree.max_depth()));
+        new PointInterpolationInfo(constraintDual, systemDual, false, adaptiveExponent, tree));
     // The intake merged the samples of a finest node into one: one point per sample.
     std::size_t count = 0;
     for (const NodeAndPointSample<float>& s : samples)
@@ -53,7 +53,7 @@ std::unique_ptr<PointInterpolationInfo> PointInterpolationInfo::exact(const FEMT
                                                                        bool clampToCell)
 {
     std::unique_ptr<PointInterpolationInfo> info(
-        new PointInterpolationInfo(constraintDual, systemDual, true, 1, tree.max_depth()));
+        new PointInterpolationInfo(constraintDual, systemDual, true, 1, tree));
     for (const NodeAndPointSample<float>& s : samples)
     {
         if (!usable(s))

@@ -7,12 +7,16 @@
 // where σ is the screening weight. Its part of the right-hand side is
 // w_s · ConstraintDual(p_s) · B_n(p_s) = w_s · target · σ · B_n(p_s) for every node n, and its
 // part of the system w_s · B_n(p_s) · SystemDual(p_s, f(p_s)) = w_s · σ · B_n(p_s) · f(p_s).
-// Both are scaled per depth of the function B_n by depth_weight(depth) = 2^(e·d − D·(e − 1))
-// (e the adaptive exponent, D the tree's depth when the points were made): with e = 1 by 2^d.
-// The Laplacian's entries of a depth shrink as 2^-d while a node's share of the samples' area
-// shrinks as 4^-d, so 2^d keeps the pull at the samples against the smoothing the same at every
-// depth: without it the screening at the finest depth is 2^-D of that of the coarsest (1/256 at
-// depth 8) and the surface leaves the samples to round off edges and corners.
+// Both are scaled per depth of the function B_n by depth_weight(depth) = 2^(e·l − L·(e − 1)),
+// e the adaptive exponent and l the function's level counted from the tree's root, L the
+// finest level when the points were made: with e = 1 by 2^l. The Laplacian's entries of a
+// depth shrink as 2^-d while a node's share of the samples' area shrinks as 4^-d, so 2^l keeps
+// the pull at the samples against the smoothing the same at every depth: without it the
+// screening at the finest depth is 2^-D of that of the coarsest (1/256 at depth 8) and the
+// surface leaves the samples to round off edges and corners. In the pipeline's padded tree the
+// unit cube lies one level below the root (l = d + 1); counted from the cube, the screening
+// pulls half as hard and a sparsely sampled box's edges and corners round off (99th percentile
+// 0.6 cells from the samples at depth 8, against 0.37).
 //
 // Two ways of making the points:
 //   approximate(tree, samples, c, s, weighted, e)  one point per sample node (the intake's
@@ -83,7 +87,8 @@ public:
     // The scale of the terms of the functions of depth `depth`.
     double depth_weight(int depth) const
     {
-        return std::ldexp(1.0, m_adaptiveExponent * depth - m_maxDepth * (m_adaptiveExponent - 1));
+        return std::ldexp(1.0, m_adaptiveExponent * (depth + m_depthOffset) -
+                                   (m_maxDepth + m_depthOffset) * (m_adaptiveExponent - 1));
     }
     // The right-hand side factor and the system term of a point for a solution value, for the
     // functions of depth `depth`.
@@ -97,8 +102,9 @@ public:
     }
 
 private:
-    PointInterpolationInfo(ConstraintDual c, SystemDual s, bool exact, int adaptiveExponent, int maxDepth)
-        : m_constraintDual(c), m_systemDual(s), m_exact(exact), m_adaptiveExponent(adaptiveExponent), m_maxDepth(maxDepth)
+    PointInterpolationInfo(ConstraintDual c, SystemDual s, bool exact, int adaptiveExponent, const FEMTree& tree)
+        : m_constraintDual(c), m_systemDual(s), m_exact(exact), m_adaptiveExponent(adaptiveExponent),
+          m_maxDepth(tree.max_depth()), m_depthOffset(tree.depth_offset())
     {
     }
 
@@ -107,6 +113,7 @@ private:
     bool m_exact;
     int m_adaptiveExponent;
     int m_maxDepth;
+    int m_depthOffset;  // the cube's level in the tree
     std::vector<Entry> m_points;
 };
 

@@ -29,9 +29,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -144,7 +146,55 @@ void ete_set_up(const EteInput& data, int depth, int threads, bool colour, bool 
         input.colors = colour ? data.colors.data() : nullptr;
         PoissonOutput::instance().reset();
         prkit::Messages::set_echo(verbose);
+        // The kit's lines go to the program's log; here they go to standard error.
+        prkit::Messages::set_output_sink([](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); });
     }
+}
+
+// A digest of the mesh that does not depend on the order of its vertices and polygons (the
+// threads decide it): the sorted vertex positions' bits, and the sorted polygons, each as its
+// corners' positions from the smallest on, in the polygon's own turn. Printed to standard
+// error: two builds that give the same digests on the same input wrote the same surface.
+void print_mesh_digest(const PoissonOutput& out)
+{
+    using Corner = std::array<std::uint32_t, 3>;
+    const auto corner = [&out](std::size_t v) {
+        Corner c;
+        std::memcpy(c.data(), &out.vertices[3 * v], sizeof c);
+        return c;
+    };
+    const auto digest = [](const std::vector<Corner>& corners) {
+        std::uint64_t h = 1469598103934665603ull;
+        for (const Corner& c : corners)
+            for (std::uint32_t word : c)
+                for (int b = 0; b < 4; ++b)
+                    h = (h ^ ((word >> (8 * b)) & 0xffu)) * 1099511628211ull;
+        return h;
+    };
+    std::vector<Corner> vertices(out.vertices.size() / 3);
+    for (std::size_t v = 0; v < vertices.size(); ++v)
+        vertices[v] = corner(v);
+    std::sort(vertices.begin(), vertices.end());
+    std::vector<std::vector<Corner>> polygons;
+    polygons.reserve(out.polygons.size());
+    for (const auto& polygon : out.polygons)
+    {
+        std::vector<Corner> p;
+        for (std::uint32_t v : polygon)
+            p.push_back(corner(v));
+        std::rotate(p.begin(), std::min_element(p.begin(), p.end()), p.end());
+        polygons.push_back(std::move(p));
+    }
+    std::sort(polygons.begin(), polygons.end());
+    std::vector<Corner> flat;
+    for (const auto& p : polygons)
+    {
+        flat.push_back({std::uint32_t(p.size()), 0u, 0u});
+        flat.insert(flat.end(), p.begin(), p.end());
+    }
+    std::fprintf(stderr, "mesh digest vertices %016llx polygons %016llx: %zu vertices, %zu polygons\n",
+                 static_cast<unsigned long long>(digest(vertices)), static_cast<unsigned long long>(digest(flat)),
+                 vertices.size(), out.polygons.size());
 }
 
 // BM_EndToEnd/<depth>/<threads>/<colour>; BM_EndToEndResiduals/<depth>/<threads> is the plain
@@ -165,6 +215,7 @@ void ete_run(benchmark::State& bench, int depth, int threads, bool colour, bool 
     bench.counters["vertices"] = double(PoissonOutput::instance().vertices.size() / 3);
     bench.counters["polygons"] = double(PoissonOutput::instance().polygons.size());
     bench.counters["cores"] = double(std::thread::hardware_concurrency());
+    print_mesh_digest(PoissonOutput::instance());
     PoissonOutput::instance().reset();
 }
 
@@ -341,6 +392,9 @@ BENCHMARK(BM_EndToEndResiduals)->Args({10, 8})->Unit(benchmark::kSecond)->UseRea
 
 BENCHMARK(BM_EndToEnd)
     ->Args({8, 4, 0})
+    ->Args({8, 5, 0})
+    ->Args({10, 5, 0})
+    ->Args({12, 5, 0})
     ->Args({10, 8, 0})
     ->Args({10, 8, 1})
     ->Args({10, 4, 0})

@@ -590,8 +590,7 @@ TEST_F(PoissonEndToEndTest, ClosedSphereGivesOneClosedSurfaceThroughEverySample)
 // neither side of them (signed distance + where the surface lies on the normals' side), and as
 // close as the method's own tool brings it (its figures times 1.2: the sphere of radius 1 and the
 // 2 x 1.5 x 1 box at depth 8 from 20,000 points, input to mesh mean 0.116 and 0.608 mm, p99 0.64
-// and 3.9 mm, the box's area 12.87 m^2 of 13; the box's edges and corners are still rounded more,
-// p99 5.1 mm and 12.83 m^2, held to 5.5 mm and 1.5 %). The plane crosses the unit cube (no box pass)
+// and 3.9 mm, the box's area 12.87 m^2 of 13, held to within 1.5 %). The plane crosses the unit cube (no box pass)
 // between two grid planes of the finest depth, at a quarter, at the middle, and on one.
 TEST_F(PoissonEndToEndTest, KnownSurfacesPassThroughTheirSamplesWithoutBias)
 {
@@ -623,7 +622,7 @@ TEST_F(PoissonEndToEndTest, KnownSurfacesPassThroughTheirSamplesWithoutBias)
         {"sphere", 8, [](E2eCloud& c) { c.add_sphere(20000, {0, 0, 0}, 1.0, 1.0, nullptr, 1, 9); }, false,
          2.2 / 256.0, 0.01, 1.2 * 0.116e-3, 1.2 * 0.64e-3, 4.0 * M_PI},
         {"box", 8, [](E2eCloud& c) { c.add_box(20000, {-1.0, -0.75, -0.5}, {1.0, 0.75, 0.5}, 9); }, false,
-         2.2 / 256.0, 0.02, 1.2 * 0.608e-3, 5.5e-3, 13.0},
+         2.2 / 256.0, 0.02, 1.2 * 0.608e-3, 1.2 * 3.9e-3, 13.0},
     };
     for (const Case& c : cases)
     {

@@ -825,9 +825,9 @@ TEST_F(PoissonPipelineTest, SystemStagePointConstraintsFollowThePointWeight)
         }
         EXPECT_EQ(state.interpolationInfo->is_exact(), c.exact);
         EXPECT_EQ(state.screeningWeight, state.measurePerPoint * 4.f);
-        // The point constraints add target x screening weight x total sample weight x 2^3 (the
-        // screening of depth 3).
-        EXPECT_NEAR(depth3Sum(state), 8.0 * 0.5 * state.screeningWeight * 400.0, 8e-3 * 0.5 * state.screeningWeight * 400.0);
+        // The point constraints add target x screening weight x total sample weight x 2^4 (the
+        // screening of depth 3, level 4 of the padded tree).
+        EXPECT_NEAR(depth3Sum(state), 16.0 * 0.5 * state.screeningWeight * 400.0, 16e-3 * 0.5 * state.screeningWeight * 400.0);
     }
 }
 

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <random>
 #include <sstream>
 #include <string>
@@ -397,6 +399,35 @@ TEST(FEMEvaluator, OutsidePointsAndThreadIndices)
     EXPECT_EQ(empty.value(pt(0.5f, 0.5f, 0.5f), 0), 0.0);
 }
 
+namespace {
+
+// Value and gradient (4 numbers per point, in point order) of every point, the points taken in
+// `order` by `threads` pool threads, with each point's leaf as the hint when `hinted`.
+std::vector<double> pool_values(const FEMTree& tree, const DenseNodeData<float>& coefficients,
+                                const std::vector<Point<float, 3>>& points, const std::vector<std::size_t>& order,
+                                unsigned threads, bool hinted)
+{
+    PoolGuard pool(threads);
+    MultiThreadedEvaluator evaluator(tree, coefficients, 5);
+    EXPECT_EQ(evaluator.thread_count(), threads);
+    std::vector<double> values(points.size() * 4);
+    ThreadPool::Parallel_for(0, order.size(), [&](unsigned thread, std::size_t k) {
+        const std::size_t i = order[k];
+        values[4 * i] = evaluator.value_and_gradient(points[i], thread, &values[4 * i + 1],
+                                                     hinted ? tree.leaf(points[i]) : nullptr);
+    }, ThreadPool::Schedule::Dynamic, 7);
+    return values;
+}
+
+std::vector<std::size_t> in_order(std::size_t count)
+{
+    std::vector<std::size_t> order(count);
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    return order;
+}
+
+}  // namespace
+
 // The per-thread states follow the pool's thread count, and the results do not depend on it.
 TEST(FEMEvaluator, IdenticalResultsForOneTwoAndEightThreads)
 {
@@ -408,20 +439,32 @@ TEST(FEMEvaluator, IdenticalResultsForOneTwoAndEightThreads)
     std::vector<Point<float, 3>> points(20000);
     for (auto& p : points)
         p = pt(u(rng), u(rng), u(rng));
-    std::vector<std::vector<double>> results;
-    for (unsigned threads : {1u, 2u, 8u})
-    {
-        PoolGuard pool(threads);
-        MultiThreadedEvaluator evaluator(tree, coefficients, 5);
-        EXPECT_EQ(evaluator.thread_count(), threads);
-        std::vector<double> values(points.size() * 4);
-        ThreadPool::Parallel_for(0, points.size(), [&](unsigned thread, std::size_t i) {
-            values[4 * i] = evaluator.value_and_gradient(points[i], thread, &values[4 * i + 1], tree.leaf(points[i]));
-        });
-        results.push_back(std::move(values));
-    }
-    EXPECT_EQ(results[0], results[1]);
-    EXPECT_EQ(results[0], results[2]);
+    const std::vector<double> one = pool_values(tree, coefficients, points, in_order(points.size()), 1, true);
+    EXPECT_EQ(pool_values(tree, coefficients, points, in_order(points.size()), 2, true), one);
+    EXPECT_EQ(pool_values(tree, coefficients, points, in_order(points.size()), 8, true), one);
+}
+
+// The grid of a degree-1 function is summed where points first need it: a point's value does not
+// depend on which points came before it, on this or another thread.
+TEST(FEMEvaluator, ValuesDoNotDependOnTheOrderOfPoints)
+{
+    FEMTree tree;
+    refine_adaptively(tree, 2, 7, 47);
+    const DenseNodeData<float> coefficients = random_coefficients(tree, 5);
+    std::mt19937 rng(29);
+    std::uniform_real_distribution<float> u(0.f, 1.f);
+    std::vector<Point<float, 3>> points(6000);
+    for (std::size_t i = 0; i < points.size(); ++i)
+        // A third on grid vertices of depths 3 to 5, where cells meet.
+        points[i] = i % 3 ? pt(u(rng), u(rng), u(rng))
+                          : pt(float(rng() % 33) / 32.f, float(rng() % 9) / 8.f, float(rng() % 17) / 16.f);
+    const std::vector<std::size_t> forward = in_order(points.size());
+    std::vector<std::size_t> shuffled = forward;
+    std::shuffle(shuffled.begin(), shuffled.end(), rng);
+    const std::vector<double> first = pool_values(tree, coefficients, points, forward, 1, false);
+    EXPECT_EQ(pool_values(tree, coefficients, points, {forward.rbegin(), forward.rend()}, 1, false), first);
+    EXPECT_EQ(pool_values(tree, coefficients, points, shuffled, 1, false), first);
+    EXPECT_EQ(pool_values(tree, coefficients, points, shuffled, 4, false), first);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -259,7 +259,8 @@ TEST(FEMSolver, LargePointWeightPullsTheSamplesToTheTargetValue)
         for (const auto& p : info->points())
             deviation += std::fabs(e.value(p.position, 0, p.node) - 0.5);
         deviation /= double(info->points().size());
-        EXPECT_LT(deviation, previous) << weight;
+        // Down to the solver's single-precision floor.
+        EXPECT_LT(deviation, std::max(previous, 1e-5)) << weight;
         previous = deviation;
     }
     EXPECT_LT(previous, 0.01);
@@ -340,7 +341,7 @@ TEST(PointInterpolation, ConstraintsSumToTargetTimesWeightTimesTheDepthWeightPer
         }
     }
     // A padded tree has nodes for the degree 1 hats on the upper faces: the degree 1 bases sum
-    // to one as well.
+    // to one as well. Its cube lies one level below the root, so depth d weighs 2^(d + 1).
     SphereTree padded(50, true);
     const auto info = PointInterpolationInfo::exact(padded.tree, padded.samples, ConstraintDual(0.5f, 3.f),
                                                     SystemDual(3.f), true, false);
@@ -349,11 +350,12 @@ TEST(PointInterpolation, ConstraintsSumToTargetTimesWeightTimesTheDepthWeightPer
         DenseNodeData<float> c(std::size_t(padded.tree.node_count()));
         AddInterpolationConstraints(padded.tree, signature, *info, c, 3);
         for (int depth = 0; depth <= 3; ++depth)
-            EXPECT_NEAR(depth_sum(padded.tree, c, depth), 0.5 * 3.0 * 2.0 * 50.0 * std::ldexp(1.0, depth), 1e-3)
+            EXPECT_NEAR(depth_sum(padded.tree, c, depth), 0.5 * 3.0 * 2.0 * 50.0 * std::ldexp(1.0, depth + 1), 1e-3)
                 << "padded " << signature << " depth " << depth;
     }
 
-    // The adaptive exponent e scales depth d by 2^(e d - D (e - 1)), D the tree's depth: 0 gives
+    // The adaptive exponent e scales depth d by 2^(e l - L (e - 1)), l and L the levels of d and
+    // of the tree's depth (the same in a tree whose root is the cube): 0 gives
     // every depth the finest one's 2^D; unweighted points count 1 each.
     const auto flat = PointInterpolationInfo::approximate(s.tree, s.samples, ConstraintDual(0.5f, 1.f), SystemDual(1.f),
                                                           false, 0);

@@ -126,24 +126,35 @@ TEST(MultigridFinalizer, SupportsCompleteTreeGhostsAndCarriedData)
     s.tree.for_each_node([&](const FEMTreeNode& n) { shallow += s.tree.depth(n) <= fullDepth && !is_ghost(n); });
     EXPECT_EQ(shallow, std::size_t(1 + 8 + 64 + 512));
 
-    // Every data node's neighbours inside the cube exist and are active.
+    // Every data node is active, and the tree is graded: around the grandparent of every active
+    // node, the 3 x 3 x 3 nodes inside the cube exist, are active and have active children.
     for (const NodeKey& k : dataNodes)
+        ASSERT_FALSE(is_ghost(*byKey.at(k)));
+    std::size_t graded = 0;
+    for (const auto& [k, node] : byKey)
     {
         const auto [d, x, y, z] = k;
-        const std::int64_t cells = std::int64_t(1) << d;
-        ASSERT_FALSE(is_ghost(*byKey.at(k)));
+        if (d < 2 || is_ghost(*node))
+            continue;
+        const int gd = d - 2;
+        const std::int64_t cells = std::int64_t(1) << gd;
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dz = -1; dz <= 1; ++dz)
                 {
-                    const std::int64_t o[3] = {std::int64_t(x) + dx, std::int64_t(y) + dy, std::int64_t(z) + dz};
+                    const std::int64_t o[3] = {std::int64_t(x >> 2) + dx, std::int64_t(y >> 2) + dy,
+                                               std::int64_t(z >> 2) + dz};
                     if (o[0] < 0 || o[1] < 0 || o[2] < 0 || o[0] >= cells || o[1] >= cells || o[2] >= cells)
                         continue;
-                    const auto it = byKey.find(NodeKey{d, std::uint32_t(o[0]), std::uint32_t(o[1]), std::uint32_t(o[2])});
+                    const auto it = byKey.find(NodeKey{gd, std::uint32_t(o[0]), std::uint32_t(o[1]), std::uint32_t(o[2])});
                     ASSERT_NE(it, byKey.end());
                     EXPECT_FALSE(is_ghost(*it->second));
+                    ASSERT_NE(it->second->children, nullptr);
+                    EXPECT_FALSE(is_ghost(it->second->children[0]));
+                    ++graded;
                 }
     }
+    EXPECT_GT(graded, 0u);
 
     // Depth-first indices from 0; statistics add up.
     node_index_type expected = 0;
