@@ -7,6 +7,7 @@
 #include "Image/ImageDistanceField.h"
 #include "Image/MembraneSolver.h"
 #include "Image/PanoramaImage.h"
+#include "OpenGL/GLSLProgram.h"
 #include "OpenGL/SplatRenderObject.h"
 #include "OpenGL/SplatRenderer.h"
 #include "PointCloud/PointData.h"
@@ -47,17 +48,31 @@ bool PanoramaStitcherGL::initialize()
     mp_splatObjects = std::make_shared<ObjectManagerT<SplatRenderObject>>();
     mp_splatRenderer = std::make_shared<SplatRenderer>();
     mp_occlusionRenderer = std::make_shared<OcclusionRenderer>(mp_camera, mp_splatRenderer, mp_splatObjects);
-    if (!mp_occlusionRenderer->LoadShaders())
+    // The programs are compiled by the first pass that draws with them (loadPrograms): the
+    // resampling rasterises and blends on the processor and never does, and a software
+    // renderer takes a fifth of a second to compile them.
+    m_programsLoaded = false;
+    if (!locateShaderDirectory())
         return false;
     // Every scan renders its source views at the photographs' size and its sides at the side
     // size: both keep their storage from one scan to the next.
     mp_occlusionRenderer->layers().setKeepPreviousSize(true);
     mp_splatRenderer->layers().setKeepPreviousSize(true);
     mp_blender = std::make_shared<ImageParalaxBlender>();
-    mp_blender->Initialize();
     m_visibility.set_defaults(0.01);
     m_visibility.splat_size = 1.0f;
     m_visibility.print();
+    return true;
+}
+
+bool PanoramaStitcherGL::loadPrograms()
+{
+    if (m_programsLoaded)
+        return true;
+    if (!mp_occlusionRenderer || !mp_blender || !mp_occlusionRenderer->LoadShaders())
+        return false;
+    mp_blender->Initialize();
+    m_programsLoaded = true;
     return true;
 }
 
@@ -137,7 +152,7 @@ void PanoramaStitcherGL::setCamera(const PinholeIntrinsics& k, const PinholePose
 bool PanoramaStitcherGL::renderSourceDepth(const PanoramaStitcher::SingleImage& image, std::vector<float>& depth,
                                            double radiusScaling, int width, int height, BinaryStencil* stencil)
 {
-    if (!mp_splatRenderer || !mp_camera || !mp_occlusionRenderer)
+    if (!mp_splatRenderer || !mp_camera || !mp_occlusionRenderer || !loadPrograms())
         return false;
     if (!mp_cloud) {
         LOG_ERROR_STREAM("No splatcloud uploaded" << std::endl);
@@ -166,7 +181,8 @@ bool PanoramaStitcherGL::renderSourceDepth(const PanoramaStitcher::SingleImage& 
 bool PanoramaStitcherGL::renderSourceView(const PanoramaStitcher::SingleImage& image, std::vector<float>& depth,
                                           double radiusScaling, const QString& dumpPath, BinaryStencil* stencil)
 {
-    if (dumpPath.isEmpty() || !mp_splatRenderer || !mp_camera || !mp_occlusionRenderer || !mp_cloud)
+    if (dumpPath.isEmpty() || !mp_splatRenderer || !mp_camera || !mp_occlusionRenderer || !mp_cloud ||
+        !loadPrograms())
         return renderSourceDepth(image, depth, radiusScaling, image.width, image.height, stencil);
     // The splats' blended colours for the picture; the depth pass leaves them in place.
     mp_cloud->m_radiusDistanceScaling = float(radiusScaling);

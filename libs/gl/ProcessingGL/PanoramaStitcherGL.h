@@ -50,8 +50,14 @@ public:
     PanoramaStitcherGL& operator=(const PanoramaStitcherGL&) = delete;
 
     // Camera (near 0.01), splat renderer and collection, occlusion renderer and blender.
-    // False when the occlusion renderer's shaders cannot be loaded (no blender then).
+    // False when the shader folder is missing (no blender then). Their programs are left to
+    // loadPrograms.
     bool initialize();
+    // Compiles the occlusion renderer's and the blender's programs and builds their
+    // framebuffers, once; the passes below that draw on the GPU call it themselves. The
+    // resampling (resample_to_panorama) draws nothing and needs none of them. False when the
+    // occlusion renderer's shaders cannot be loaded.
+    bool loadPrograms();
     // Makes the cloud's points and normals the current splat cloud ("splat_cloud"); the
     // camera's far plane becomes 5 x the diagonal of its box.
     bool uploadCloud(const PointData& cloud);
@@ -89,6 +95,9 @@ public:
     // Depth arrays of the six sides, kept for the next scan (the sources' depths stay with
     // the blender).
     std::array<std::vector<float>, 6> m_sideDepths;
+
+private:
+    bool m_programsLoaded = false;
 };
 
 // The OpenGL frustum of a pinhole camera for a width x height image (pixel centres at

@@ -30,12 +30,12 @@ using namespace Xol::Testing;
 
 class PanoramaResamplingTest : public GLTest {
 protected:
-    // An initialised stitcher (its camera has near 0.01 and far 100).
+    // An initialised stitcher with its programs (its camera has near 0.01 and far 100).
     std::shared_ptr<PanoramaStitcherGL> makeStitcher()
     {
         testing::internal::CaptureStdout();
         auto stitcher = std::make_shared<PanoramaStitcherGL>();
-        const bool ok = stitcher->initialize();
+        const bool ok = stitcher->initialize() && stitcher->loadPrograms();
         testing::internal::GetCapturedStdout();
         EXPECT_TRUE(ok);
         stitcher->mp_camera->set_far(100.0f);
@@ -763,6 +763,54 @@ TEST_F(PanoramaResamplingTest, NextScansGiveTheSidesOfAFreshStitcher)
     PanoramaImage expected;
     ASSERT_TRUE(resample(*fresh, 80, expected));
     expectSameSides(expected, third, "other size");
+}
+
+// The resampling draws nothing on the GPU: a stitcher that never compiled its programs gives
+// the sides of one that did and still has none afterwards; its first GPU pass compiles them.
+TEST_F(PanoramaResamplingTest, ResamplingCompilesNoProgramAndAGpuPassCompilesThem)
+{
+    PanoramaRoom room;
+    const auto scan = room.scan(0.04);
+    auto resample = [&](const std::shared_ptr<PanoramaStitcherGL>& stitcher, PanoramaImage& panorama) {
+        panorama.set_tile_size(32, 0);
+        testing::internal::CaptureStdout();
+        const bool ok = upload_range_data(*scan, stitcher, 0x25) &&
+                        resample_to_panorama(*stitcher, room.photos(96), 0.03, panorama);
+        testing::internal::GetCapturedStdout();
+        return ok;
+    };
+    auto loaded = makeStitcher();
+    PanoramaImage expected;
+    ASSERT_TRUE(resample(loaded, expected));
+
+    auto lazy = std::make_shared<PanoramaStitcherGL>();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(lazy->initialize());
+    testing::internal::GetCapturedStdout();
+    lazy->mp_camera->set_far(100.0f);
+    PanoramaImage panorama;
+    ASSERT_TRUE(resample(lazy, panorama));
+    EXPECT_FALSE(lazy->mp_occlusionRenderer->isInitialized());
+    EXPECT_FALSE(lazy->mp_blender->isInitialized());
+    for (int side = 0; side < 6; ++side) {
+        const PanoramaImage::Tile& a = *expected.tiles[std::size_t(side)];
+        const PanoramaImage::Tile& b = *panorama.tiles[std::size_t(side)];
+        EXPECT_EQ(a.color->data32(), b.color->data32()) << side;
+        EXPECT_EQ(*a.mask, *b.mask) << side;
+        EXPECT_EQ(*a.stencil, *b.stencil) << side;
+    }
+
+    // The GPU's depth of a photograph's view compiles the programs and sees the room.
+    std::vector<float> depth;
+    testing::internal::CaptureStdout();
+    const bool rendered = lazy->renderSourceView(*room.photos(32)[0], depth, 0.03);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(rendered);
+    EXPECT_TRUE(lazy->mp_occlusionRenderer->isInitialized());
+    EXPECT_TRUE(lazy->mp_blender->isInitialized());
+    ASSERT_EQ(depth.size(), 32u * 32u);
+    const float farPlane = lazy->mp_camera->far_plane();
+    EXPECT_GT(std::count_if(depth.begin(), depth.end(), [&](float d) { return d < farPlane - 1e-3f; }), 32 * 32 / 2);
 }
 
 // The source textures of one resampling are written anew for the next sources of their size;
