@@ -77,6 +77,20 @@ public:
     // viewport is not consulted), rasterised on the processor as the depth-only splat program
     // draws it: the nearest disc's linear distance per pixel, far where none is seen.
     void rasterizeDepth(std::vector<float>& depth, int width, int height);
+    // One view of rasterizeDepths: the camera of a cameraWidth x cameraHeight image (as
+    // setCamera takes it) rasterised at width x height pixels into `depth`.
+    struct DepthView
+    {
+        PinholeIntrinsics k;
+        PinholePose e;
+        int cameraWidth = 0, cameraHeight = 0;
+        int width = 0, height = 0;
+        std::vector<float>* depth = nullptr;
+    };
+    // rasterizeDepth for every view, the views side by side on the threads, each on one: the
+    // same values as one view after the other, without the threads waiting for each other
+    // inside a view. Leaves the camera at the last view's.
+    void rasterizeDepths(const std::vector<DepthView>& views);
 
     // Camera of a view of width x height from pinhole values (row by row, computer-vision
     // axes): projection from K with the camera's near and far planes, pose F [E; 0 0 0 1]
@@ -97,6 +111,9 @@ public:
     std::array<std::vector<float>, 6> m_sideDepths;
 
 private:
+    // Sets the cloud's drawing values in m_depthCloud; its model matrix.
+    Matrix4x4 depthCloudModel();
+
     bool m_programsLoaded = false;
 };
 
