@@ -286,13 +286,18 @@ void vcycle(std::vector<std::unique_ptr<MembraneLevel>>& levels, std::size_t l, 
     });
 }
 
-Value dot(const std::vector<Value>& a, const std::vector<Value>& b)
+// The dot product per channel of the first n entries of a and b (samples or values), each
+// channel's sum in index order, in double precision.
+template <typename Entry>
+Value dot(const std::vector<Entry>& a, const std::vector<Entry>& b, std::size_t n)
 {
-    Value s{0.0, 0.0, 0.0};
-    for (std::size_t i = 0; i < a.size(); ++i)
-        for (int c = 0; c < 3; ++c)
-            s[std::size_t(c)] += a[i][std::size_t(c)] * b[i][std::size_t(c)];
-    return s;
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        s0 += double(a[i][0]) * double(b[i][0]);
+        s1 += double(a[i][1]) * double(b[i][1]);
+        s2 += double(a[i][2]) * double(b[i][2]);
+    }
+    return Value{s0, s1, s2};
 }
 
 }  // namespace
@@ -428,14 +433,11 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
     x.assign(n, Value{0.0, 0.0, 0.0});
     p.assign(n, Sample{0.0f, 0.0f, 0.0f});
     q.resize(n);
-    const Value bb = dot(rhs, rhs);
+    const Value bb = dot(rhs, rhs, n);
     for (std::size_t i = 0; i < n; ++i)
         r[i] = Sample{float(rhs[i][0]), float(rhs[i][1]), float(rhs[i][2])};
     vcycle(levels, 0, count);
-    Value rz{0.0, 0.0, 0.0};
-    for (std::size_t i = 0; i < n; ++i)
-        for (int c = 0; c < 3; ++c)
-            rz[std::size_t(c)] += double(r[i][std::size_t(c)]) * double(fine.x[i][std::size_t(c)]);
+    Value rz = dot(r, fine.x, n);
     Value beta{0.0, 0.0, 0.0};   // the first direction is z
     bool converged = false;
     for (int iteration = 0; iteration < settings.maxIterations; ++iteration) {
@@ -443,26 +445,29 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
         Value alpha;
         for (int c = 0; c < 3; ++c)
             alpha[std::size_t(c)] = pq[std::size_t(c)] > 0.0 ? rz[std::size_t(c)] / pq[std::size_t(c)] : 0.0;
-        Value rr{0.0, 0.0, 0.0}, mixed{0.0, 0.0, 0.0};
-        for (std::size_t i = 0; i < n; ++i)
-            for (int c = 0; c < 3; ++c) {
-                x[i][std::size_t(c)] += alpha[std::size_t(c)] * double(p[i][std::size_t(c)]);
-                const float updated =
-                    float(double(r[i][std::size_t(c)]) - alpha[std::size_t(c)] * double(q[i][std::size_t(c)]));
-                r[i][std::size_t(c)] = updated;
-                rr[std::size_t(c)] += double(updated) * double(updated);
-                mixed[std::size_t(c)] += double(updated) * double(fine.x[i][std::size_t(c)]);
-            }
+        // The sums channel by channel in locals of their own, each in index order.
+        double rr0 = 0.0, rr1 = 0.0, rr2 = 0.0, mixed0 = 0.0, mixed1 = 0.0, mixed2 = 0.0;
+        auto channel = [&](std::size_t i, int c, double& rrc, double& mixedc) {
+            x[i][std::size_t(c)] += alpha[std::size_t(c)] * double(p[i][std::size_t(c)]);
+            const float updated =
+                float(double(r[i][std::size_t(c)]) - alpha[std::size_t(c)] * double(q[i][std::size_t(c)]));
+            r[i][std::size_t(c)] = updated;
+            rrc += double(updated) * double(updated);
+            mixedc += double(updated) * double(fine.x[i][std::size_t(c)]);
+        };
+        for (std::size_t i = 0; i < n; ++i) {
+            channel(i, 0, rr0, mixed0);
+            channel(i, 1, rr1, mixed1);
+            channel(i, 2, rr2, mixed2);
+        }
+        const Value rr{rr0, rr1, rr2}, mixed{mixed0, mixed1, mixed2};
         converged = true;
         for (int c = 0; c < 3; ++c)
             converged = converged && rr[std::size_t(c)] <= settings.tolerance * settings.tolerance * bb[std::size_t(c)];
         if (converged)
             break;
         vcycle(levels, 0, count);
-        Value next{0.0, 0.0, 0.0};
-        for (std::size_t i = 0; i < n; ++i)
-            for (int c = 0; c < 3; ++c)
-                next[std::size_t(c)] += double(r[i][std::size_t(c)]) * double(fine.x[i][std::size_t(c)]);
+        const Value next = dot(r, fine.x, n);
         for (int c = 0; c < 3; ++c)
             beta[std::size_t(c)] =
                 rz[std::size_t(c)] > 0.0 ? (next[std::size_t(c)] - mixed[std::size_t(c)]) / rz[std::size_t(c)] : 0.0;
