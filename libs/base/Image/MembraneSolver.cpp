@@ -2,6 +2,8 @@
 
 #include "Image/ColorImage.h"
 
+#include <xmmintrin.h>
+
 #include <array>
 #include <cmath>
 #include <memory>
@@ -36,53 +38,61 @@ struct MembraneLevel
     std::vector<double> diagonal;
     std::vector<float> inverseDiagonal;
     std::size_t red = 0;                    // unknowns of the first colour
+    // The first unknown of each colour's row y: rows[colour * (height + 1) + y], the row
+    // ending where the next begins.
+    std::vector<std::size_t> rows;
     std::vector<std::int32_t> parent;       // unknown of the next level
     std::vector<Sample> x, b;
 
     std::size_t size() const { return cell.size(); }
 
+    // x and b hold one sample more than there are unknowns, so that the last one is read as
+    // four lanes too (see load).
     void finish()
     {
         inverseDiagonal.resize(size());
         for (std::size_t i = 0; i < size(); ++i)
             inverseDiagonal[i] = float(1.0 / diagonal[i]);
-        x.assign(size(), Sample{0.0f, 0.0f, 0.0f});
-        b.assign(size(), Sample{0.0f, 0.0f, 0.0f});
+        x.assign(size() + 1, Sample{0.0f, 0.0f, 0.0f});
+        b.assign(size() + 1, Sample{0.0f, 0.0f, 0.0f});
+    }
+
+    // A sample's three channels in the first lanes (the fourth holds the next sample's first
+    // channel and is never stored); each lane takes the arithmetic of one channel.
+    static __m128 load(const Sample& s) { return _mm_loadu_ps(s.data()); }
+    static void store(Sample& s, __m128 v)
+    {
+        _mm_storel_pi(reinterpret_cast<__m64*>(s.data()), v);
+        _mm_store_ss(s.data() + 2, _mm_movehl_ps(v, v));
     }
 
     // Gauss-Seidel on one colour: the unknowns of a colour only couple to the other colour.
-    void sweep(bool redColour)
+    void sweep(bool redColour) { sweep(redColour ? 0 : red, redColour ? red : size()); }
+    void sweep(std::size_t begin, std::size_t end)
     {
-        const std::size_t begin = redColour ? 0 : red, end = redColour ? red : size();
-        for (std::size_t i = begin; i < end; ++i) {
-            Sample sum = b[i];
-            addNeighbours(nodes[i], sum);
-            const float d = inverseDiagonal[i];
-            x[i] = Sample{sum[0] * d, sum[1] * d, sum[2] * d};
-        }
+        for (std::size_t i = begin; i < end; ++i)
+            store(x[i], _mm_mul_ps(addNeighbours(nodes[i], load(b[i])), _mm_set1_ps(inverseDiagonal[i])));
     }
+    // The unknowns of one colour's row y.
+    std::size_t rowBegin(bool redColour, int y) const { return rows[std::size_t(redColour ? 0 : height + 1) + std::size_t(y)]; }
+    std::size_t rowEnd(bool redColour, int y) const { return rowBegin(redColour, y + 1); }
+    void sweepRow(bool redColour, int y) { sweep(rowBegin(redColour, y), rowEnd(redColour, y)); }
 
     // The residual b - A x of unknown i.
-    Sample residual(std::size_t i) const
+    __m128 residual(std::size_t i) const
     {
-        const Node& node = nodes[i];
         const float d = float(diagonal[i]);
-        Sample r{b[i][0] - d * x[i][0], b[i][1] - d * x[i][1], b[i][2] - d * x[i][2]};
-        addNeighbours(node, r);
-        return r;
+        return addNeighbours(nodes[i], _mm_sub_ps(load(b[i]), _mm_mul_ps(_mm_set1_ps(d), load(x[i]))));
     }
 
-    // sum += the node's coupling weights times its neighbours' values.
-    void addNeighbours(const Node& node, Sample& sum) const
+    // sum + the node's coupling weights times its neighbours' values, neighbour by neighbour.
+    __m128 addNeighbours(const Node& node, __m128 sum) const
     {
         for (int k = 0; k < 4; ++k)
-            if (node.next[std::size_t(k)] >= 0) {
-                const Sample& v = x[std::size_t(node.next[std::size_t(k)])];
-                const float w = node.weight[std::size_t(k)];
-                sum[0] += w * v[0];
-                sum[1] += w * v[1];
-                sum[2] += w * v[2];
-            }
+            if (node.next[std::size_t(k)] >= 0)
+                sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(node.weight[std::size_t(k)]),
+                                                 load(x[std::size_t(node.next[std::size_t(k)])])));
+        return sum;
     }
 
     // p = z + beta p with z the cycle's last output x, then q = A p in double precision (p and
@@ -136,12 +146,14 @@ using membrane::Value;
 // first, then the others, each colour in pixel order. Writes each cell's number into index
 // and the cell of each number into `cell`; returns the count of the first colour.
 std::size_t numberByColour(std::vector<std::int32_t>& index, std::int32_t width, std::int32_t height,
-                           std::vector<std::int32_t>& cell)
+                           std::vector<std::int32_t>& cell, std::vector<std::size_t>& rows)
 {
     cell.clear();
+    rows.resize(2 * (std::size_t(height) + 1));
     std::size_t red = 0;
     for (int colour = 0; colour < 2; ++colour) {
         for (std::int32_t y = 0; y < height; ++y) {
+            rows[std::size_t(colour) * (std::size_t(height) + 1) + std::size_t(y)] = cell.size();
             const std::size_t row = std::size_t(y) * std::size_t(width);
             for (std::int32_t x = (colour + y) % 2; x < width; x += 2)
                 if (index[row + std::size_t(x)] >= 0) {
@@ -149,6 +161,7 @@ std::size_t numberByColour(std::vector<std::int32_t>& index, std::int32_t width,
                     cell.push_back(std::int32_t(row) + x);
                 }
         }
+        rows[std::size_t(colour) * (std::size_t(height) + 1) + std::size_t(height)] = cell.size();
         if (colour == 0)
             red = cell.size();
     }
@@ -169,7 +182,7 @@ void coarsen(MembraneLevel& fine, MembraneLevel* coarse)
         for (std::size_t x = 0; x < fw; ++x)
             if (fine.index[x + y * fw] >= 0)
                 index[x / 2 + y / 2 * cw] = 0;
-    coarse->red = numberByColour(index, coarse->width, coarse->height, coarse->cell);
+    coarse->red = numberByColour(index, coarse->width, coarse->height, coarse->cell, coarse->rows);
     const std::size_t n = coarse->size();
     coarse->nodes.assign(n, MembraneLevel::Node{});
     coarse->diagonal.assign(n, 0.0);
@@ -206,6 +219,24 @@ void coarsen(MembraneLevel& fine, MembraneLevel* coarse)
 // they come close to those of a smooth interpolation (the cycle stays symmetric).
 constexpr float kCoarseScale = 1.8f;
 
+// Runs `stages` passes over the rows of a level as one wavefront: at step t, stage s takes row
+// t - s, the stages in order. Every pass works on one colour and reads the other colour's
+// values of its own and the two neighbouring rows (the neighbours of an unknown lie there on
+// every level), written by the pass before it: stage s reaches row y after stage s - 1 has
+// done row y + 1 and before stage s + 1 overwrites row y - 1, so every unknown gets the values
+// of the passes run one after the other, while the rows in work stay in the cache. A pass
+// that adds into the next level does so in the order of its unknowns, as a whole pass would.
+template <typename Stage>
+void rowWavefront(int height, int stages, Stage&& stage)
+{
+    for (int t = 0; t < height + stages - 1; ++t)
+        for (int s = 0; s < stages; ++s) {
+            const int y = t - s;
+            if (y >= 0 && y < height)
+                stage(s, y);
+        }
+}
+
 // A symmetric V-cycle over the first `count` levels: x of every level from its b.
 void vcycle(std::vector<std::unique_ptr<MembraneLevel>>& levels, std::size_t l, std::size_t count)
 {
@@ -223,41 +254,50 @@ void vcycle(std::vector<std::unique_ptr<MembraneLevel>>& levels, std::size_t l, 
         }
         return;
     }
-    constexpr int kSweeps = 2;
-    for (int s = 0; s < kSweeps; ++s) {
-        level.sweep(true);
-        level.sweep(false);
-    }
-    // The last sweep left the black unknowns without residual: only the red ones pass theirs on.
+    // Two sweeps (red, black, red, black), then the red unknowns' residuals passed on: the
+    // last sweep left the black ones without residual. They run as a wavefront over the rows
+    // (see rowWavefront), every unknown with the values it would see one pass after the other.
     MembraneLevel& coarse = *levels[l + 1];
     std::fill(coarse.b.begin(), coarse.b.end(), Sample{0.0f, 0.0f, 0.0f});
-    for (std::size_t i = 0; i < level.red; ++i) {
-        const Sample r = level.residual(i);
-        Sample& target = coarse.b[std::size_t(level.parent[i])];
-        target[0] += r[0];
-        target[1] += r[1];
-        target[2] += r[2];
-    }
+    rowWavefront(level.height, 5, [&](int stage, int y) {
+        if (stage < 4) {
+            level.sweepRow(stage % 2 == 0, y);
+            return;
+        }
+        for (std::size_t i = level.rowBegin(true, y); i < level.rowEnd(true, y); ++i) {
+            Sample& target = coarse.b[std::size_t(level.parent[i])];
+            MembraneLevel::store(target, _mm_add_ps(MembraneLevel::load(target), level.residual(i)));
+        }
+    });
     vcycle(levels, l + 1, count);
-    // The first sweep after the correction (black) reads only the red values.
-    for (std::size_t i = 0; i < level.red; ++i) {
-        const Sample& correction = coarse.x[std::size_t(level.parent[i])];
-        for (int c = 0; c < 3; ++c)
-            level.x[i][std::size_t(c)] += kCoarseScale * correction[std::size_t(c)];
-    }
-    for (int s = 0; s < kSweeps; ++s) {
-        level.sweep(false);
-        level.sweep(true);
-    }
+    // The correction of the red unknowns (the first sweep after it, black, reads only the red
+    // values), then two sweeps (black, red, black, red).
+    const __m128 scale = _mm_set1_ps(kCoarseScale);
+    rowWavefront(level.height, 5, [&](int stage, int y) {
+        if (stage > 0) {
+            level.sweepRow(stage % 2 == 0, y);
+            return;
+        }
+        for (std::size_t i = level.rowBegin(true, y); i < level.rowEnd(true, y); ++i) {
+            const Sample& correction = coarse.x[std::size_t(level.parent[i])];
+            MembraneLevel::store(level.x[i], _mm_add_ps(MembraneLevel::load(level.x[i]),
+                                                        _mm_mul_ps(scale, MembraneLevel::load(correction))));
+        }
+    });
 }
 
-Value dot(const std::vector<Value>& a, const std::vector<Value>& b)
+// The dot product per channel of the first n entries of a and b (samples or values), each
+// channel's sum in index order, in double precision.
+template <typename Entry>
+Value dot(const std::vector<Entry>& a, const std::vector<Entry>& b, std::size_t n)
 {
-    Value s{0.0, 0.0, 0.0};
-    for (std::size_t i = 0; i < a.size(); ++i)
-        for (int c = 0; c < 3; ++c)
-            s[std::size_t(c)] += a[i][std::size_t(c)] * b[i][std::size_t(c)];
-    return s;
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        s0 += double(a[i][0]) * double(b[i][0]);
+        s1 += double(a[i][1]) * double(b[i][1]);
+        s2 += double(a[i][2]) * double(b[i][2]);
+    }
+    return Value{s0, s1, s2};
 }
 
 }  // namespace
@@ -338,7 +378,7 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
 
     fine.width = w;
     fine.height = h;
-    fine.red = numberByColour(index, w, h, fine.cell);
+    fine.red = numberByColour(index, w, h, fine.cell, fine.rows);
     const std::size_t n = fine.size();
     fine.nodes.assign(n, MembraneLevel::Node{});
     fine.diagonal.assign(n, 0.0);
@@ -393,14 +433,11 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
     x.assign(n, Value{0.0, 0.0, 0.0});
     p.assign(n, Sample{0.0f, 0.0f, 0.0f});
     q.resize(n);
-    const Value bb = dot(rhs, rhs);
+    const Value bb = dot(rhs, rhs, n);
     for (std::size_t i = 0; i < n; ++i)
         r[i] = Sample{float(rhs[i][0]), float(rhs[i][1]), float(rhs[i][2])};
     vcycle(levels, 0, count);
-    Value rz{0.0, 0.0, 0.0};
-    for (std::size_t i = 0; i < n; ++i)
-        for (int c = 0; c < 3; ++c)
-            rz[std::size_t(c)] += double(r[i][std::size_t(c)]) * double(fine.x[i][std::size_t(c)]);
+    Value rz = dot(r, fine.x, n);
     Value beta{0.0, 0.0, 0.0};   // the first direction is z
     bool converged = false;
     for (int iteration = 0; iteration < settings.maxIterations; ++iteration) {
@@ -408,26 +445,29 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
         Value alpha;
         for (int c = 0; c < 3; ++c)
             alpha[std::size_t(c)] = pq[std::size_t(c)] > 0.0 ? rz[std::size_t(c)] / pq[std::size_t(c)] : 0.0;
-        Value rr{0.0, 0.0, 0.0}, mixed{0.0, 0.0, 0.0};
-        for (std::size_t i = 0; i < n; ++i)
-            for (int c = 0; c < 3; ++c) {
-                x[i][std::size_t(c)] += alpha[std::size_t(c)] * double(p[i][std::size_t(c)]);
-                const float updated =
-                    float(double(r[i][std::size_t(c)]) - alpha[std::size_t(c)] * double(q[i][std::size_t(c)]));
-                r[i][std::size_t(c)] = updated;
-                rr[std::size_t(c)] += double(updated) * double(updated);
-                mixed[std::size_t(c)] += double(updated) * double(fine.x[i][std::size_t(c)]);
-            }
+        // The sums channel by channel in locals of their own, each in index order.
+        double rr0 = 0.0, rr1 = 0.0, rr2 = 0.0, mixed0 = 0.0, mixed1 = 0.0, mixed2 = 0.0;
+        auto channel = [&](std::size_t i, int c, double& rrc, double& mixedc) {
+            x[i][std::size_t(c)] += alpha[std::size_t(c)] * double(p[i][std::size_t(c)]);
+            const float updated =
+                float(double(r[i][std::size_t(c)]) - alpha[std::size_t(c)] * double(q[i][std::size_t(c)]));
+            r[i][std::size_t(c)] = updated;
+            rrc += double(updated) * double(updated);
+            mixedc += double(updated) * double(fine.x[i][std::size_t(c)]);
+        };
+        for (std::size_t i = 0; i < n; ++i) {
+            channel(i, 0, rr0, mixed0);
+            channel(i, 1, rr1, mixed1);
+            channel(i, 2, rr2, mixed2);
+        }
+        const Value rr{rr0, rr1, rr2}, mixed{mixed0, mixed1, mixed2};
         converged = true;
         for (int c = 0; c < 3; ++c)
             converged = converged && rr[std::size_t(c)] <= settings.tolerance * settings.tolerance * bb[std::size_t(c)];
         if (converged)
             break;
         vcycle(levels, 0, count);
-        Value next{0.0, 0.0, 0.0};
-        for (std::size_t i = 0; i < n; ++i)
-            for (int c = 0; c < 3; ++c)
-                next[std::size_t(c)] += double(r[i][std::size_t(c)]) * double(fine.x[i][std::size_t(c)]);
+        const Value next = dot(r, fine.x, n);
         for (int c = 0; c < 3; ++c)
             beta[std::size_t(c)] =
                 rz[std::size_t(c)] > 0.0 ? (next[std::size_t(c)] - mixed[std::size_t(c)]) / rz[std::size_t(c)] : 0.0;

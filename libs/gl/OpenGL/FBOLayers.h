@@ -145,6 +145,21 @@ void depthToMask(const std::vector<float>& values, int width, int height, Stenci
         return;
     mask.resize(width, height);
     const double limit = farDepthLimit(farValue);
+    if constexpr (requires { mask.cells().data(); }) {
+        // A stencil of byte cells in rows of its width is written straight, row by row.
+        if (mask.width() == width && mask.height() == height &&
+            mask.cells().size() == std::size_t(width) * std::size_t(height)) {
+            std::uint8_t* cells = mask.cells().data();
+            for (int y = 0; y < height; ++y) {
+                const float* row = values.data() + std::size_t(y) * std::size_t(width);
+                std::uint8_t* out = cells + std::size_t(height - 1 - y) * std::size_t(width);
+                for (int x = 0; x < width; ++x)
+                    out[x] = !(double(row[x]) >= limit) ? std::uint8_t(out[x] | bits)
+                                                        : std::uint8_t(out[x] & ~bits);
+            }
+            return;
+        }
+    }
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const double v = values[std::size_t(y) * std::size_t(width) + std::size_t(x)];

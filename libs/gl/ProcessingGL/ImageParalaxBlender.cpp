@@ -516,39 +516,43 @@ namespace {
 constexpr float kParalaxRelativeTolerance = 0.02f;
 constexpr float kParalaxAbsoluteTolerance = 0.03f;
 
-// std::floor as an int for values well inside the int range, without the library call that
-// the baseline instruction set makes of std::floor.
-inline int floorToInt(float value)
+// std::floor as ints, in four lanes, for values well inside the int range, without the
+// library call that the baseline instruction set makes of std::floor.
+inline __m128i floorToInt4(__m128 value)
 {
-    const int i = int(value);
-    return float(i) > value ? i - 1 : i;
+    const __m128i i = _mm_cvttps_epi32(value);
+    return _mm_add_epi32(i, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(i), value)));
 }
 
-// The source's depth at texture coordinates (u, v) (v from the top row; the depth's rows run
-// bottom up) for the parallax test: the farthest of the four texels around the point, those a
-// bilinear sample would read. The splats of a scan face the scanner, so a surface seen at a
-// grazing angle turns into a saw of discs whose depth jumps at every disc's edge by more than
-// the test's tolerance; one nearest texel lands on the near side of such a jump for points a
-// fraction of a texel from it, which the source would then drop as hidden. An occluder is
-// nearer over all four texels.
-float paralaxSourceDistance(const float* depth, int dw, int dh, float u, float v)
+// std::clamp of whole floats (exact below 2^24) into [0, last], as an int, in four lanes.
+inline __m128i clampToInt4(__m128 value, __m128 last)
 {
-    const int x0 = floorToInt(u * float(dw) - 0.5f), y0 = floorToInt((1.0f - v) * float(dh) - 0.5f);
-    const std::size_t xa = std::size_t(std::clamp(x0, 0, dw - 1)), xb = std::size_t(std::clamp(x0 + 1, 0, dw - 1));
-    const std::size_t ya = std::size_t(std::clamp(y0, 0, dh - 1)) * std::size_t(dw);
-    const std::size_t yb = std::size_t(std::clamp(y0 + 1, 0, dh - 1)) * std::size_t(dw);
-    return std::max(std::max(depth[ya + xa], depth[ya + xb]), std::max(depth[yb + xa], depth[yb + xb]));
+    return _mm_cvttps_epi32(_mm_max_ps(_mm_min_ps(value, last), _mm_setzero_ps()));
 }
 
-// A bilinear sample at texture coordinates (u, v) (v from the first row) with repeating
-// edges, as the blend's colour texture gives it: red, green and blue in the first three lanes
-// (0 in the fourth), each lane with the arithmetic of a single channel.
+// The source's depth for the parallax test at texture coordinates (u, v) (v from the top row;
+// the depth's rows run bottom up): the farthest of the four texels around the point, those a
+// bilinear sample would read, here the texels (xa, ya), (xb, ya), (xa, yb), (xb, yb) of a depth
+// dw wide that the blend works out from the point. The splats of a scan face the scanner, so a
+// surface seen at a grazing angle turns into a saw of discs whose depth jumps at every disc's
+// edge by more than the test's tolerance; one nearest texel lands on the near side of such a
+// jump for points a fraction of a texel from it, which the source would then drop as hidden.
+// An occluder is nearer over all four texels.
+inline float paralaxSourceDistance(const float* depth, int dw, int xa, int xb, int ya, int yb)
+{
+    const std::size_t ra = std::size_t(ya) * std::size_t(dw), rb = std::size_t(yb) * std::size_t(dw);
+    return std::max(std::max(depth[ra + std::size_t(xa)], depth[ra + std::size_t(xb)]),
+                    std::max(depth[rb + std::size_t(xa)], depth[rb + std::size_t(xb)]));
+}
+
+// A bilinear sample with repeating edges, as the blend's colour texture gives it, from its
+// first texel (ix, iy), not yet wrapped, and the weights (ax, ay) of the next ones, which the
+// blend works out from texture coordinates (u, v) (v from the first row) as u w - 1/2 and
+// v h - 1/2 split into whole and fraction: red, green and blue in the first three lanes (0 in
+// the fourth), each lane with the arithmetic of a single channel.
 template <typename Pixel, typename Texel>
-__m128 sampleBilinear(const Pixel* pixels, int w, int h, float u, float v, Texel texel)
+__m128 sampleBilinear(const Pixel* pixels, int w, int h, int ix, int iy, float ax, float ay, Texel texel)
 {
-    const float tx = u * float(w) - 0.5f, ty = v * float(h) - 0.5f;
-    const int ix = floorToInt(tx), iy = floorToInt(ty);
-    const float ax = tx - float(ix), ay = ty - float(iy);
     // Only the samples on the image's edges wrap.
     auto wrap = [](int i, int n) {
         if (unsigned(i) < unsigned(n))
@@ -575,11 +579,15 @@ struct ParalaxBlendBlock
     int count = 0;
     std::array<int, kPixels> pixel{};   // x + y * kParalaxBlock within the block
     alignas(16) std::array<float, kPixels> wx{}, wy{}, wz{};
-    // Per source, per surface pixel: texture coordinates, the distances inside the border over
-    // the blend margin (not yet clamped to [0, 1]), the distance along the source's axis and
-    // whether the point lies in front of the source and inside its border.
-    alignas(16) std::array<float, kPixels> u{}, v{}, rampX{}, rampY{}, distance{};
+    // Per source, per surface pixel, worked out for all of them side by side: whether the point
+    // lies in front of the source and inside its border, the four depth texels of the parallax
+    // test, the distance below which the source sees something nearer, the blend weight, and
+    // the bilinear sample's first texel (not yet wrapped) and weights. Points outside take the
+    // texels of the source's centre, which nothing reads. Four points at a time, each lane with
+    // the arithmetic of one point.
     alignas(16) std::array<int, kPixels> inside{};
+    alignas(16) std::array<int, kPixels> texelXA{}, texelXB{}, texelYA{}, texelYB{}, sampleX{}, sampleY{};
+    alignas(16) std::array<float, kPixels> nearer{}, weight{}, sampleAX{}, sampleAY{};
     // Per pixel of the block: the sums of colour times weight (red, green, blue, 0) and of the
     // weights.
     __m128 sums[kPixels];
@@ -710,42 +718,85 @@ void ImageParalaxBlender::blendOnProcessor(const GLCamera& camera, const std::ve
                 const float* z = source.z.data();
                 // Where the surface points fall in the source; outside the image, within its
                 // border or behind the source camera they take nothing from it.
-#pragma omp simd
-                for (int j = 0; j < count; ++j) {
-                    const float x = block.wx[std::size_t(j)], y = block.wy[std::size_t(j)], zz = block.wz[std::size_t(j)];
-                    const float pz = m[8] * x + m[9] * y + m[10] * zz + m[11];
-                    const float u = (m[0] * x + m[1] * y + m[2] * zz + m[3]) / pz;
-                    const float v = (m[4] * x + m[5] * y + m[6] * zz + m[7]) / pz;
-                    const float insideX = std::min(u - source.bx, source.highX - u);
-                    const float insideY = std::min(v - source.by, source.highY - v);
-                    block.u[std::size_t(j)] = u;
-                    block.v[std::size_t(j)] = v;
-                    block.rampX[std::size_t(j)] = insideX / source.mx;
-                    block.rampY[std::size_t(j)] = insideY / source.my;
-                    block.distance[std::size_t(j)] = z[0] * x + z[1] * y + z[2] * zz + z[3];
-                    block.inside[std::size_t(j)] = int(pz > 1e-6f) & int(insideX > 0.0f) & int(insideY > 0.0f);
+                const __m128 bx = _mm_set1_ps(source.bx), by = _mm_set1_ps(source.by);
+                const __m128 highX = _mm_set1_ps(source.highX), highY = _mm_set1_ps(source.highY);
+                const __m128 mx = _mm_set1_ps(source.mx), my = _mm_set1_ps(source.my);
+                const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
+                const __m128 dw4 = _mm_set1_ps(float(source.dw)), dh4 = _mm_set1_ps(float(source.dh));
+                const __m128 lastX = _mm_set1_ps(float(source.dw - 1)), lastY = _mm_set1_ps(float(source.dh - 1));
+                const __m128 iw4 = _mm_set1_ps(float(source.iw)), ih4 = _mm_set1_ps(float(source.ih));
+                auto row = [](const float* r, __m128 x, __m128 y, __m128 zz) {
+                    // r[0] * x + r[1] * y + r[2] * zz + r[3], left to right
+                    return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(r[0]), x),
+                                                            _mm_mul_ps(_mm_set1_ps(r[1]), y)),
+                                                 _mm_mul_ps(_mm_set1_ps(r[2]), zz)),
+                                      _mm_set1_ps(r[3]));
+                };
+                for (int j = 0; j < count; j += 4) {
+                    const __m128 x = _mm_load_ps(block.wx.data() + j), y = _mm_load_ps(block.wy.data() + j);
+                    const __m128 zz = _mm_load_ps(block.wz.data() + j);
+                    const __m128 pz = row(m + 8, x, y, zz);
+                    const __m128 u = _mm_div_ps(row(m, x, y, zz), pz);
+                    const __m128 v = _mm_div_ps(row(m + 4, x, y, zz), pz);
+                    // std::min(a, b) is b < a ? b : a.
+                    const __m128 insideX = _mm_min_ps(_mm_sub_ps(highX, u), _mm_sub_ps(u, bx));
+                    const __m128 insideY = _mm_min_ps(_mm_sub_ps(highY, v), _mm_sub_ps(v, by));
+                    const __m128 pointDistance = row(z, x, y, zz);
+                    const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(pz, _mm_set1_ps(1e-6f)),
+                                                                _mm_cmpgt_ps(insideX, zero)),
+                                                     _mm_cmpgt_ps(insideY, zero));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(block.inside.data() + j),
+                                    _mm_srli_epi32(_mm_castps_si128(inside), 31));
+                    // The tolerance, the ramps and the weight as the blend defines them; the
+                    // lanes of points inside their border hold no NaN.
+                    const __m128 tolerance =
+                        _mm_max_ps(_mm_mul_ps(_mm_set1_ps(relativeTolerance), pointDistance),
+                                   _mm_set1_ps(kParalaxAbsoluteTolerance));
+                    _mm_store_ps(block.nearer.data() + j, _mm_sub_ps(pointDistance, tolerance));
+                    const __m128 rampX = _mm_max_ps(_mm_min_ps(_mm_div_ps(insideX, mx), one), zero);
+                    const __m128 rampY = _mm_max_ps(_mm_min_ps(_mm_div_ps(insideY, my), one), zero);
+                    _mm_store_ps(block.weight.data() + j, _mm_max_ps(_mm_mul_ps(rampX, rampY), _mm_set1_ps(1e-4f)));
+                    const __m128 su = _mm_or_ps(_mm_and_ps(inside, u), _mm_andnot_ps(inside, half));
+                    const __m128 sv = _mm_or_ps(_mm_and_ps(inside, v), _mm_andnot_ps(inside, half));
+                    // The parallax test's texels (see paralaxSourceDistance).
+                    const __m128 x0 = _mm_cvtepi32_ps(floorToInt4(_mm_sub_ps(_mm_mul_ps(su, dw4), half)));
+                    const __m128 y0 =
+                        _mm_cvtepi32_ps(floorToInt4(_mm_sub_ps(_mm_mul_ps(_mm_sub_ps(one, sv), dh4), half)));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(block.texelXA.data() + j), clampToInt4(x0, lastX));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(block.texelXB.data() + j),
+                                    clampToInt4(_mm_add_ps(x0, one), lastX));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(block.texelYA.data() + j), clampToInt4(y0, lastY));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(block.texelYB.data() + j),
+                                    clampToInt4(_mm_add_ps(y0, one), lastY));
+                    // The bilinear sample's first texel and weights.
+                    const __m128 tx = _mm_sub_ps(_mm_mul_ps(su, iw4), half);
+                    const __m128 ty = _mm_sub_ps(_mm_mul_ps(sv, ih4), half);
+                    const __m128i ix = floorToInt4(tx), iy = floorToInt4(ty);
+                    _mm_store_si128(reinterpret_cast<__m128i*>(block.sampleX.data() + j), ix);
+                    _mm_store_si128(reinterpret_cast<__m128i*>(block.sampleY.data() + j), iy);
+                    _mm_store_ps(block.sampleAX.data() + j, _mm_sub_ps(tx, _mm_cvtepi32_ps(ix)));
+                    _mm_store_ps(block.sampleAY.data() + j, _mm_sub_ps(ty, _mm_cvtepi32_ps(iy)));
                 }
-                const int dw = source.dw, dh = source.dh;
                 for (int j = 0; j < count; ++j) {
                     if (!block.inside[std::size_t(j)])
                         continue;
-                    const float u = block.u[std::size_t(j)], v = block.v[std::size_t(j)];
-                    const float pointDistance = block.distance[std::size_t(j)];
-                    const float sourceDistance = paralaxSourceDistance(source.depth, dw, dh, u, v);
-                    const float tolerance = std::max(kParalaxAbsoluteTolerance, relativeTolerance * pointDistance);
-                    if (sourceDistance < pointDistance - tolerance)
+                    const std::size_t jj = std::size_t(j);
+                    const float sourceDistance =
+                        paralaxSourceDistance(source.depth, source.dw, block.texelXA[jj], block.texelXB[jj],
+                                              block.texelYA[jj], block.texelYB[jj]);
+                    if (sourceDistance < block.nearer[jj])
                         continue;   // the source sees something nearer
-                    const float rampX = std::clamp(block.rampX[std::size_t(j)], 0.0f, 1.0f);
-                    const float rampY = std::clamp(block.rampY[std::size_t(j)], 0.0f, 1.0f);
-                    const float weight = std::max(rampX * rampY, 1e-4f);
+                    const float weight = block.weight[jj];
+                    const int ix = block.sampleX[jj], iy = block.sampleY[jj];
+                    const float ax = block.sampleAX[jj], ay = block.sampleAY[jj];
                     const __m128 c =
                         source.pixels8
-                            ? sampleBilinear(source.pixels8, source.iw, source.ih, u, v,
+                            ? sampleBilinear(source.pixels8, source.iw, source.ih, ix, iy, ax, ay,
                                              [&](const Vec3uc& t) {
                                                  return _mm_setr_ps(byteValues[t[0]], byteValues[t[1]],
                                                                     byteValues[t[2]], 0.0f);
                                              })
-                            : sampleBilinear(source.pixels32, source.iw, source.ih, u, v,
+                            : sampleBilinear(source.pixels32, source.iw, source.ih, ix, iy, ax, ay,
                                              [](const Vec3f& t) { return _mm_setr_ps(t[0], t[1], t[2], 0.0f); });
                     const std::size_t p = std::size_t(block.pixel[std::size_t(j)]);
                     block.sums[p] = _mm_add_ps(block.sums[p], _mm_mul_ps(c, _mm_set1_ps(weight)));

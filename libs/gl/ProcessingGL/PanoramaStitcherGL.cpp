@@ -7,6 +7,7 @@
 #include "Image/ImageDistanceField.h"
 #include "Image/MembraneSolver.h"
 #include "Image/PanoramaImage.h"
+#include "OpenGL/GLSLProgram.h"
 #include "OpenGL/SplatRenderObject.h"
 #include "OpenGL/SplatRenderer.h"
 #include "PointCloud/PointData.h"
@@ -47,17 +48,31 @@ bool PanoramaStitcherGL::initialize()
     mp_splatObjects = std::make_shared<ObjectManagerT<SplatRenderObject>>();
     mp_splatRenderer = std::make_shared<SplatRenderer>();
     mp_occlusionRenderer = std::make_shared<OcclusionRenderer>(mp_camera, mp_splatRenderer, mp_splatObjects);
-    if (!mp_occlusionRenderer->LoadShaders())
+    // The programs are compiled by the first pass that draws with them (loadPrograms): the
+    // resampling rasterises and blends on the processor and never does, and a software
+    // renderer takes a fifth of a second to compile them.
+    m_programsLoaded = false;
+    if (!locateShaderDirectory())
         return false;
     // Every scan renders its source views at the photographs' size and its sides at the side
     // size: both keep their storage from one scan to the next.
     mp_occlusionRenderer->layers().setKeepPreviousSize(true);
     mp_splatRenderer->layers().setKeepPreviousSize(true);
     mp_blender = std::make_shared<ImageParalaxBlender>();
-    mp_blender->Initialize();
     m_visibility.set_defaults(0.01);
     m_visibility.splat_size = 1.0f;
     m_visibility.print();
+    return true;
+}
+
+bool PanoramaStitcherGL::loadPrograms()
+{
+    if (m_programsLoaded)
+        return true;
+    if (!mp_occlusionRenderer || !mp_blender || !mp_occlusionRenderer->LoadShaders())
+        return false;
+    mp_blender->Initialize();
+    m_programsLoaded = true;
     return true;
 }
 
@@ -87,15 +102,48 @@ void PanoramaStitcherGL::clear()
     m_depthCloud.clear();
 }
 
-void PanoramaStitcherGL::rasterizeDepth(std::vector<float>& depth, int width, int height)
+Matrix4x4 PanoramaStitcherGL::depthCloudModel()
 {
     // The uniforms the depth-only program would draw the cloud with.
     m_depthCloud.radiusBaseFactor = mp_splatRenderer ? mp_splatRenderer->RadiusBaseFactor() : 1.0f;
     m_depthCloud.radiusDistanceScaling = mp_cloud ? mp_cloud->m_radiusDistanceScaling : -1.0f;
     m_depthCloud.depthOffset = mp_cloud ? mp_cloud->m_depthOffset : 0.0f;
-    const Matrix4x4 model = mp_cloud ? mp_cloud->m_modelMatrix : Matrix4x4();
+    return mp_cloud ? mp_cloud->m_modelMatrix : Matrix4x4();
+}
+
+void PanoramaStitcherGL::rasterizeDepth(std::vector<float>& depth, int width, int height)
+{
+    const Matrix4x4 model = depthCloudModel();
     rasterizeSplatDepth(m_depthCloud, mp_camera->view_matrix() * model, mp_camera->projection_matrix(), width, height,
                         mp_camera->near_plane(), mp_camera->far_plane(), depth);
+}
+
+void PanoramaStitcherGL::rasterizeDepths(const std::vector<DepthView>& views)
+{
+    const Matrix4x4 model = depthCloudModel();
+    struct Camera
+    {
+        Matrix4x4 view, projection;
+    };
+    std::vector<Camera> cameras;
+    for (const DepthView& v : views) {
+        setCamera(v.k, v.e, v.cameraWidth, v.cameraHeight);
+        cameras.push_back({mp_camera->view_matrix() * model, mp_camera->projection_matrix()});
+    }
+    const float nearPlane = mp_camera->near_plane(), farPlane = mp_camera->far_plane();
+    // The largest views first.
+    std::vector<std::size_t> order(views.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return std::int64_t(views[a].width) * views[a].height > std::int64_t(views[b].width) * views[b].height;
+    });
+#pragma omp parallel for schedule(dynamic, 1)
+    for (std::int64_t j = 0; j < std::int64_t(order.size()); ++j) {
+        const std::size_t i = order[std::size_t(j)];
+        rasterizeSplatDepth(m_depthCloud, cameras[i].view, cameras[i].projection, views[i].width, views[i].height,
+                            nearPlane, farPlane, *views[i].depth);
+    }
 }
 
 Matrix4x4 glProjectionFromIntrinsics(const PinholeIntrinsics& k, int width, int height, double n, double f)
@@ -137,7 +185,7 @@ void PanoramaStitcherGL::setCamera(const PinholeIntrinsics& k, const PinholePose
 bool PanoramaStitcherGL::renderSourceDepth(const PanoramaStitcher::SingleImage& image, std::vector<float>& depth,
                                            double radiusScaling, int width, int height, BinaryStencil* stencil)
 {
-    if (!mp_splatRenderer || !mp_camera || !mp_occlusionRenderer)
+    if (!mp_splatRenderer || !mp_camera || !mp_occlusionRenderer || !loadPrograms())
         return false;
     if (!mp_cloud) {
         LOG_ERROR_STREAM("No splatcloud uploaded" << std::endl);
@@ -166,7 +214,8 @@ bool PanoramaStitcherGL::renderSourceDepth(const PanoramaStitcher::SingleImage& 
 bool PanoramaStitcherGL::renderSourceView(const PanoramaStitcher::SingleImage& image, std::vector<float>& depth,
                                           double radiusScaling, const QString& dumpPath, BinaryStencil* stencil)
 {
-    if (dumpPath.isEmpty() || !mp_splatRenderer || !mp_camera || !mp_occlusionRenderer || !mp_cloud)
+    if (dumpPath.isEmpty() || !mp_splatRenderer || !mp_camera || !mp_occlusionRenderer || !mp_cloud ||
+        !loadPrograms())
         return renderSourceDepth(image, depth, radiusScaling, image.width, image.height, stencil);
     // The splats' blended colours for the picture; the depth pass leaves them in place.
     mp_cloud->m_radiusDistanceScaling = float(radiusScaling);
@@ -648,44 +697,55 @@ bool resample_to_panorama(PanoramaStitcherGL& stitcher, const PanoramaStitcher::
     // The discs' radius per unit of distance, as rasterizeDepth draws them.
     blender.setSplatRadiusScaling(float(radiusScaling) * stitcher.mp_splatRenderer->RadiusBaseFactor());
     const int s = panorama.tile_image_size();
-    for (const auto& image : images) {
-        if (!image)
+    // The depths of the sources and of the sides, rasterised on the processor side by side.
+    // The frustum of a source is that of its whole image, whatever the number of pixels its
+    // depth has; its depth is drawn into storage the blender keeps and moves into its source.
+    // The sides' arrays keep their storage from the last scan; their values are drawn anew.
+    std::vector<PanoramaStitcherGL::DepthView> views;
+    std::vector<std::vector<float>> sourceDepths(images.size());
+    std::vector<std::array<int, 2>> depthSizes(images.size());
+    for (std::size_t j = 0; j < images.size(); ++j) {
+        if (!images[j])
             continue;
-        const std::array<int, 2> depthSize = sourceDepthSize(*image, s);
-        // The frustum of the whole image, whatever the number of pixels its depth has; the
-        // depth is drawn into storage the blender keeps and moves into its source.
-        stitcher.setCamera(image->intrinsics, image->pose, image->width, image->height);
-        std::vector<float> sourceDepth = blender.spareDepth();
-        stitcher.rasterizeDepth(sourceDepth, depthSize[0], depthSize[1]);
-        watch.print("resample_to_panorama: render src depth");
-        blender.addProcessorSource(image->image, std::move(sourceDepth), depthSize[0], depthSize[1], image->intrinsics,
-                                   image->pose, image->width, image->height);
-        watch.print("resample_to_panorama: add src image");
+        const PanoramaStitcher::SingleImage& image = *images[j];
+        depthSizes[j] = sourceDepthSize(image, s);
+        sourceDepths[j] = blender.spareDepth();
+        views.push_back({image.intrinsics, image.pose, image.width, image.height, depthSizes[j][0], depthSizes[j][1],
+                         &sourceDepths[j]});
     }
-
-    // The sides' depth is rasterised on the processor; the blend reads the camera's viewport.
-    camera.set_viewport(s, s);
-    // The arrays keep their storage from the last scan; their values are read anew.
     std::array<std::vector<float>, 6>& depths = stitcher.m_sideDepths;
-    for (std::vector<float>& depth : depths)
-        depth.clear();
+    auto sideView = [&](int side) {
+        PanoramaStitcherGL::DepthView view;
+        panorama.side_camera(side, view.k, view.e, 1.0, 1000.0);
+        view.cameraWidth = view.cameraHeight = view.width = view.height = s;
+        return view;
+    };
+    for (int i = 0; i < 6; ++i) {
+        views.push_back(sideView(i));
+        views.back().depth = &depths[std::size_t(i)];
+    }
+    stitcher.rasterizeDepths(views);
+    watch.print("resample_to_panorama: render src and pano depth");
+    for (std::size_t j = 0; j < images.size(); ++j)
+        if (images[j])
+            blender.addProcessorSource(images[j]->image, std::move(sourceDepths[j]), depthSizes[j][0],
+                                       depthSizes[j][1], images[j]->intrinsics, images[j]->pose, images[j]->width,
+                                       images[j]->height);
+    watch.print("resample_to_panorama: add src images");
+
+    // The blend reads the camera's viewport.
+    camera.set_viewport(s, s);
     auto sideCamera = [&](int side) {
-        PinholeIntrinsics k;
-        PinholePose e;
-        panorama.side_camera(side, k, e, 1.0, 1000.0);
-        stitcher.setCamera(k, e, s, s);
+        const PanoramaStitcherGL::DepthView view = sideView(side);
+        stitcher.setCamera(view.k, view.e, s, s);
     };
     for (int i = 0; i < 6; ++i) {
         PanoramaImage::Tile& tile = *panorama.tiles[std::size_t(i)];
-        // Sized by the blend result, which writes every pixel.
+        // Sized by the blend result, which writes every pixel. The valid-depth stencil is
+        // built from the filled depth below, over all of it.
         tile.color = std::make_shared<ColorImage>(32, 1);
         tile.stencil = std::make_shared<BinaryStencil>(s, s);
         tile.mask = std::make_shared<BinaryStencil>(s, s);
-        sideCamera(i);
-        stitcher.rasterizeDepth(depths[std::size_t(i)], s, s);
-        watch.print("resample_to_panorama: render pano depth");
-        // The valid-depth stencil is built from the filled depth below, over all of it.
-        watch.print("resample_to_panorama: get depth");
     }
 
     const float farPlane = camera.far_plane();

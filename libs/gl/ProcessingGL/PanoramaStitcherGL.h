@@ -50,8 +50,14 @@ public:
     PanoramaStitcherGL& operator=(const PanoramaStitcherGL&) = delete;
 
     // Camera (near 0.01), splat renderer and collection, occlusion renderer and blender.
-    // False when the occlusion renderer's shaders cannot be loaded (no blender then).
+    // False when the shader folder is missing (no blender then). Their programs are left to
+    // loadPrograms.
     bool initialize();
+    // Compiles the occlusion renderer's and the blender's programs and builds their
+    // framebuffers, once; the passes below that draw on the GPU call it themselves. The
+    // resampling (resample_to_panorama) draws nothing and needs none of them. False when the
+    // occlusion renderer's shaders cannot be loaded.
+    bool loadPrograms();
     // Makes the cloud's points and normals the current splat cloud ("splat_cloud"); the
     // camera's far plane becomes 5 x the diagonal of its box.
     bool uploadCloud(const PointData& cloud);
@@ -71,6 +77,20 @@ public:
     // viewport is not consulted), rasterised on the processor as the depth-only splat program
     // draws it: the nearest disc's linear distance per pixel, far where none is seen.
     void rasterizeDepth(std::vector<float>& depth, int width, int height);
+    // One view of rasterizeDepths: the camera of a cameraWidth x cameraHeight image (as
+    // setCamera takes it) rasterised at width x height pixels into `depth`.
+    struct DepthView
+    {
+        PinholeIntrinsics k;
+        PinholePose e;
+        int cameraWidth = 0, cameraHeight = 0;
+        int width = 0, height = 0;
+        std::vector<float>* depth = nullptr;
+    };
+    // rasterizeDepth for every view, the views side by side on the threads, each on one: the
+    // same values as one view after the other, without the threads waiting for each other
+    // inside a view. Leaves the camera at the last view's.
+    void rasterizeDepths(const std::vector<DepthView>& views);
 
     // Camera of a view of width x height from pinhole values (row by row, computer-vision
     // axes): projection from K with the camera's near and far planes, pose F [E; 0 0 0 1]
@@ -89,6 +109,12 @@ public:
     // Depth arrays of the six sides, kept for the next scan (the sources' depths stay with
     // the blender).
     std::array<std::vector<float>, 6> m_sideDepths;
+
+private:
+    // Sets the cloud's drawing values in m_depthCloud; its model matrix.
+    Matrix4x4 depthCloudModel();
+
+    bool m_programsLoaded = false;
 };
 
 // The OpenGL frustum of a pinhole camera for a width x height image (pixel centres at

@@ -4,6 +4,7 @@
 #include "Geometry/NormalGeometry.h"
 #include "PointCloud/NormalCompression.h"
 #include "PointCloud/PointData.h"
+#include "Utils/MemoryInfo.h"
 
 #include <emmintrin.h>
 #include <immintrin.h>
@@ -377,6 +378,22 @@ void rasterizeSplatDepth(const SplatDepthCloud& cloud, const Matrix4x4& view, co
     setup.reachX = rowLength(0) + setup.outsideX * rowLength(3);
     setup.reachY = rowLength(1) + setup.outsideY * rowLength(3);
     normalTable();
+    const float range = farPlane - nearPlane;
+
+    if (omp_in_parallel()) {
+        // One view of several rasterised side by side: this thread draws every disc straight
+        // into the output, the nearest winning as below.
+        resize_with_huge_pages(depth, pixels);
+        std::fill(depth.begin(), depth.end(), 1.0f);
+        float* linear = depth.data();
+        SplatFootprint footprint;
+        for (std::size_t i = 0; i < cloud.positions.size(); ++i)
+            if (splatFootprint(cloud, setup, i, footprint))
+                drawFootprint(footprint, linear, width, 0, height - 1);
+        for (std::size_t i = 0; i < pixels; ++i)
+            linear[i] = nearPlane + linear[i] * range;
+        return;
+    }
 
     // Every thread takes chunks of points. Small discs, as dense clouds give them, it draws at
     // once into a depth buffer of its own, so that nothing is stored for them; larger discs it
@@ -411,7 +428,8 @@ void rasterizeSplatDepth(const SplatDepthCloud& cloud, const Matrix4x4& view, co
                     continue;
                 if (buffer && (footprint.x1 - footprint.x0 + 1) * (footprint.y1 - footprint.y0 + 1) <= kDirectPixels) {
                     if (!drawn[std::size_t(t)]) {
-                        buffer->assign(pixels, 1.0f);
+                        resize_with_huge_pages(*buffer, pixels);
+                        std::fill(buffer->begin(), buffer->end(), 1.0f);
                         drawn[std::size_t(t)] = 1;
                     }
                     drawFootprint(footprint, buffer->data(), width, 0, height - 1);
@@ -425,7 +443,7 @@ void rasterizeSplatDepth(const SplatDepthCloud& cloud, const Matrix4x4& view, co
         }
     }
     // The large discs are drawn into the output itself (its storage kept from the last view).
-    depth.resize(pixels);
+    resize_with_huge_pages(depth, pixels);
     float* linear = depth.data();
 #pragma omp parallel for schedule(static) num_threads(threads)
     for (std::int64_t i = 0; i < std::int64_t(pixels); ++i)
@@ -439,7 +457,6 @@ void rasterizeSplatDepth(const SplatDepthCloud& cloud, const Matrix4x4& view, co
                     drawFootprint(footprints[t][std::size_t(index)], linear, width, rowFirst, rowLast);
     }
     // The nearest of the output and the threads' buffers, turned into distances.
-    const float range = farPlane - nearPlane;
     constexpr std::int64_t kMergeBlock = 4096;
     const std::int64_t blocks = (std::int64_t(pixels) + kMergeBlock - 1) / kMergeBlock;
 #pragma omp parallel for schedule(static) num_threads(threads)

@@ -40,7 +40,8 @@ struct SplatDepthCloud
 // camera's matrices (world to eye, eye to clip). Unlike the program, which drops a point whose
 // centre lies outside the view, a disc centred up to an eighth of the view beyond its edges is
 // drawn where it reaches into it, so the edge pixels see the discs their neighbours across the
-// edge would see.
+// edge would see. Called from inside a parallel region (several views side by side) the view
+// takes the calling thread alone, with the same values.
 void rasterizeSplatDepth(const SplatDepthCloud& cloud, const Matrix4x4& view, const Matrix4x4& projection,
                          int width, int height, float nearPlane, float farPlane, std::vector<float>& depth);
 

@@ -137,6 +137,7 @@ void BM_SplatDepthView(benchmark::State& state)
         stitcher = std::make_shared<PanoramaStitcherGL>();
         ResampleBenchQuiet quiet(std::cout);
         stitcher->initialize();
+        stitcher->loadPrograms();   // the GPU's depth pass is timed below
         stitcher->mp_camera->set_far(100.0f);
         PanoramaRoom room;
         upload_range_data(*room.scan(spacing), stitcher, 0x25);

@@ -30,12 +30,12 @@ using namespace Xol::Testing;
 
 class PanoramaResamplingTest : public GLTest {
 protected:
-    // An initialised stitcher (its camera has near 0.01 and far 100).
+    // An initialised stitcher with its programs (its camera has near 0.01 and far 100).
     std::shared_ptr<PanoramaStitcherGL> makeStitcher()
     {
         testing::internal::CaptureStdout();
         auto stitcher = std::make_shared<PanoramaStitcherGL>();
-        const bool ok = stitcher->initialize();
+        const bool ok = stitcher->initialize() && stitcher->loadPrograms();
         testing::internal::GetCapturedStdout();
         EXPECT_TRUE(ok);
         stitcher->mp_camera->set_far(100.0f);
@@ -261,6 +261,51 @@ TEST_F(PanoramaResamplingTest, ProcessorDepthMatchesTheDepthOnlySplatPass)
     stitcher->rasterizeDepth(empty, 8, 4);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(empty, std::vector<float>(32, stitcher->mp_camera->far_plane()));
+}
+
+// The depths of several views rasterised side by side, each on a thread of its own, are those of
+// the views rasterised one after the other on all threads: photographs and cube sides, with
+// discs of many pixels and of about one.
+TEST_F(PanoramaResamplingTest, DepthsOfViewsSideBySideAreThoseOfOneViewAfterTheOther)
+{
+    auto stitcher = makeStitcher();
+    PanoramaRoom room;
+    std::vector<PanoramaStitcherGL::DepthView> views;
+    for (const auto& photo : room.photos(96))
+        views.push_back({photo->intrinsics, photo->pose, 96, 96, 80, 60, nullptr});
+    PanoramaImage panorama;
+    panorama.set_tile_size(160, 0);
+    panorama.init_tiles();
+    panorama.update_sides();
+    const int s = panorama.tile_image_size();
+    for (int side = 0; side < 6; ++side) {
+        PanoramaStitcherGL::DepthView view;
+        panorama.side_camera(side, view.k, view.e, 1.0, 1000.0);
+        view.cameraWidth = view.cameraHeight = view.width = view.height = s;
+        views.push_back(view);
+    }
+    for (const auto& [spacing, scaling] : {std::pair{0.04, 0.08}, std::pair{0.01, 0.02}}) {
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(upload_range_data(*room.scan(spacing), stitcher, 0x25));
+        testing::internal::GetCapturedStdout();
+        stitcher->mp_cloud->m_radiusDistanceScaling = float(scaling);
+        std::vector<std::vector<float>> together(views.size());
+        for (std::size_t i = 0; i < views.size(); ++i)
+            views[i].depth = &together[i];
+        stitcher->rasterizeDepths(views);
+        for (std::size_t i = 0; i < views.size(); ++i) {
+            SCOPED_TRACE("view " + std::to_string(i) + " at spacing " + std::to_string(spacing));
+            std::vector<float> alone;
+            stitcher->setCamera(views[i].k, views[i].e, views[i].cameraWidth, views[i].cameraHeight);
+            stitcher->rasterizeDepth(alone, views[i].width, views[i].height);
+            ASSERT_EQ(alone.size(), std::size_t(views[i].width) * std::size_t(views[i].height));
+            const float farPlane = stitcher->mp_camera->far_plane();
+            EXPECT_GT(std::count_if(alone.begin(), alone.end(), [&](float d) { return d < farPlane - 1e-5f; }),
+                      std::ptrdiff_t(alone.size() / 20));
+            EXPECT_EQ(together[i], alone);
+        }
+        stitcher->clear();
+    }
 }
 
 TEST_F(PanoramaResamplingTest, BlenderWithoutSourcesMarksEveryPixel)
@@ -599,7 +644,7 @@ TEST_F(PanoramaResamplingTest, BoxRoomSidesGetTheirWallColours)
     const bool ok = resample_to_panorama(*stitcher, room.photos(128), 0.03, panorama);
     const std::string out = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(ok);
-    for (const char* label : {": resample_to_panorama: after upload", ": resample_to_panorama: render src depth",
+    for (const char* label : {": resample_to_panorama: after upload", ": resample_to_panorama: render src and pano depth",
                               ": resample_to_panorama: morphological fill", ": resample_to_panorama: inpainting"})
         EXPECT_NE(out.find(label), std::string::npos) << label;
 
@@ -763,6 +808,54 @@ TEST_F(PanoramaResamplingTest, NextScansGiveTheSidesOfAFreshStitcher)
     PanoramaImage expected;
     ASSERT_TRUE(resample(*fresh, 80, expected));
     expectSameSides(expected, third, "other size");
+}
+
+// The resampling draws nothing on the GPU: a stitcher that never compiled its programs gives
+// the sides of one that did and still has none afterwards; its first GPU pass compiles them.
+TEST_F(PanoramaResamplingTest, ResamplingCompilesNoProgramAndAGpuPassCompilesThem)
+{
+    PanoramaRoom room;
+    const auto scan = room.scan(0.04);
+    auto resample = [&](const std::shared_ptr<PanoramaStitcherGL>& stitcher, PanoramaImage& panorama) {
+        panorama.set_tile_size(32, 0);
+        testing::internal::CaptureStdout();
+        const bool ok = upload_range_data(*scan, stitcher, 0x25) &&
+                        resample_to_panorama(*stitcher, room.photos(96), 0.03, panorama);
+        testing::internal::GetCapturedStdout();
+        return ok;
+    };
+    auto loaded = makeStitcher();
+    PanoramaImage expected;
+    ASSERT_TRUE(resample(loaded, expected));
+
+    auto lazy = std::make_shared<PanoramaStitcherGL>();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(lazy->initialize());
+    testing::internal::GetCapturedStdout();
+    lazy->mp_camera->set_far(100.0f);
+    PanoramaImage panorama;
+    ASSERT_TRUE(resample(lazy, panorama));
+    EXPECT_FALSE(lazy->mp_occlusionRenderer->isInitialized());
+    EXPECT_FALSE(lazy->mp_blender->isInitialized());
+    for (int side = 0; side < 6; ++side) {
+        const PanoramaImage::Tile& a = *expected.tiles[std::size_t(side)];
+        const PanoramaImage::Tile& b = *panorama.tiles[std::size_t(side)];
+        EXPECT_EQ(a.color->data32(), b.color->data32()) << side;
+        EXPECT_EQ(*a.mask, *b.mask) << side;
+        EXPECT_EQ(*a.stencil, *b.stencil) << side;
+    }
+
+    // The GPU's depth of a photograph's view compiles the programs and sees the room.
+    std::vector<float> depth;
+    testing::internal::CaptureStdout();
+    const bool rendered = lazy->renderSourceView(*room.photos(32)[0], depth, 0.03);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(rendered);
+    EXPECT_TRUE(lazy->mp_occlusionRenderer->isInitialized());
+    EXPECT_TRUE(lazy->mp_blender->isInitialized());
+    ASSERT_EQ(depth.size(), 32u * 32u);
+    const float farPlane = lazy->mp_camera->far_plane();
+    EXPECT_GT(std::count_if(depth.begin(), depth.end(), [&](float d) { return d < farPlane - 1e-3f; }), 32 * 32 / 2);
 }
 
 // The source textures of one resampling are written anew for the next sources of their size;
