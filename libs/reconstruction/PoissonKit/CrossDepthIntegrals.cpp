@@ -122,6 +122,17 @@ void CrossDepthIntegrals::get(int da, int ia, int db, int ib, double out[4]) con
         out[k] = v[k];
 }
 
+const double* CrossDepthIntegrals::window_row(int da, int ia, int db) const
+{
+    static const double zeros[kWindow * 4] = {};
+    if (da < db || db < 0 || da >= kLevels)
+        return zeros;
+    const Table& t = table(da, db);
+    if (ia < t.fineBegin || ia >= t.fineEnd)
+        return zeros;
+    return &t.values[std::size_t(ia - t.fineBegin) * kWindow * 4];
+}
+
 void CrossDepthIntegrals::mass_and_stiffness(int da, const int a[3], int db, const int b[3], double& mass,
                                              double& stiffness) const
 {

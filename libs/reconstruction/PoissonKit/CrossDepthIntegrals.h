@@ -41,6 +41,11 @@ public:
     // overlap or do not exist.
     void get(int da, int ia, int db, int ib, double out[4]) const;
 
+    // For da >= db: the four kinds for A_{da,ia} and each of the five B functions of depth db
+    // around the cell of depth db that holds function ia, as get() gives them for
+    // ib = (ia >> (da - db)) - 2 + t at [4 t + kind]; zeros where get() gives zeros.
+    const double* window_row(int da, int ia, int db) const;
+
     // The same-depth products of the 3-D functions at offsets a (A) and b (B): value·value and
     // gradient·gradient.
     void mass_and_stiffness(int da, const int a[3], int db, const int b[3], double& mass, double& stiffness) const;

@@ -168,10 +168,19 @@ double constraint_from_window(const CrossDepthIntegrals& integrals, const Sparse
                               const FieldMarks& marks, const FEMTreeNode* const* around, int dn,
                               const int on[3], int dm, const int centre[3])
 {
+    // The window is centred on the cell that holds function on at depth dm.
     double t[3][5][4];
     for (int a = 0; a < 3; ++a)
-        for (int k = 0; k < 5; ++k)
-            integrals.get(dn, on[a], dm, centre[a] + k - 2, t[a][k]);
+    {
+        if ((on[a] >> (dn - dm)) == centre[a])
+        {
+            const double* row = integrals.window_row(dn, on[a], dm);
+            std::copy(row, row + 20, &t[a][0][0]);
+        }
+        else
+            for (int k = 0; k < 5; ++k)
+                integrals.get(dn, on[a], dm, centre[a] + k - 2, t[a][k]);
+    }
     double sum = 0.0;
     for (int z = 0; z < 5; ++z)
         for (int y = 0; y < 5; ++y)
@@ -528,9 +537,6 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
         const std::size_t chunk = std::max<std::size_t>(1, ancestors.size() / (std::size_t(threads) * 16));
         ThreadPool::Parallel_for(0, ancestors.size(), [&](unsigned t, std::size_t i) {
             const FEMTreeNode& a = *ancestors[i];
-            int oa[3];
-            for (int k = 0; k < 3; ++k)
-                oa[k] = int(a.offset[k]);
             const FEMTreeNode* around[125];
             same_depth_neighbors(a, 2, keys[t], around);
             // The window's field values in the order of constraint_from_window.
@@ -579,15 +585,16 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
                 if (!test.valid(dn, on[0]) || !test.valid(dn, on[1]) || !test.valid(dn, on[2]))
                     continue;
                 // Value (0) and derivative (2) integrals per axis and window column.
-                double tw[4], x0[5], x2[5], y0[5], y2[5], z0[5], z2[5];
+                // n lies below a, so its functions' windows at depth da are centred on a.
+                double x0[5], x2[5], y0[5], y2[5], z0[5], z2[5];
+                const double* rx = integrals.window_row(dn, on[0], da);
+                const double* ry = integrals.window_row(dn, on[1], da);
+                const double* rz = integrals.window_row(dn, on[2], da);
                 for (int w = 0; w < 5; ++w)
                 {
-                    integrals.get(dn, on[0], da, oa[0] + w - 2, tw);
-                    x0[w] = tw[0], x2[w] = tw[2];
-                    integrals.get(dn, on[1], da, oa[1] + w - 2, tw);
-                    y0[w] = tw[0], y2[w] = tw[2];
-                    integrals.get(dn, on[2], da, oa[2] + w - 2, tw);
-                    z0[w] = tw[0], z2[w] = tw[2];
+                    x0[w] = rx[4 * w], x2[w] = rx[4 * w + 2];
+                    y0[w] = ry[4 * w], y2[w] = ry[4 * w + 2];
+                    z0[w] = rz[4 * w], z2[w] = rz[4 * w + 2];
                 }
                 // The terms first, then their sum in window order.
                 for (int e = 0; e < present; ++e)

@@ -117,3 +117,29 @@ TEST(FEMConstraintsGather, MatchesThePairSumOnAdaptiveTrees)
         }
     }
 }
+
+// A row of five windows holds what get() gives for each of them, bit for bit, for every
+// function of the finer depth and a few indices beyond its ends (zeros there).
+TEST(FEMConstraintsGather, WindowRowEqualsGet)
+{
+    for (const auto [a, b] : {std::pair{3, 6}, std::pair{5, 7}, std::pair{8, 7}})
+    {
+        const CrossDepthIntegrals integrals(a, b);
+        const BSplineBasis& basis = integrals.basisA();
+        for (int da = 0; da <= 5; ++da)
+            for (int db = 0; db <= da; ++db)
+                for (int i = basis.begin(da) - 2; i < basis.end(da) + 2; ++i)
+                {
+                    const double* row = integrals.window_row(da, i, db);
+                    for (int t = 0; t < 5; ++t)
+                    {
+                        double expected[4];
+                        integrals.get(da, i, db, (i >> (da - db)) - 2 + t, expected);
+                        for (int k = 0; k < 4; ++k)
+                            ASSERT_EQ(row[4 * t + k], expected[k])
+                                << a << " " << b << " depths " << da << " " << db << " function " << i << " window "
+                                << t << " kind " << k;
+                    }
+                }
+    }
+}
