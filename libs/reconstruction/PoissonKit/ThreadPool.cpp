@@ -193,6 +193,14 @@ void run_openmp(Job& job, unsigned threads)
         const unsigned thread = unsigned(omp_get_thread_num());
         participate(job, thread, unsigned(omp_get_num_threads()), thread);
     }
+    // The team's workers are handed back after every loop. Left idle, an OpenMP runtime keeps
+    // them spinning for a while before they sleep (libgomp: about 10 ms each), and the pipeline
+    // runs serial steps of up to a few hundred ms between its loops: at depth 8 that spinning
+    // was about a tenth of a run's processor time. The next loop starts its workers anew, which
+    // costs less than waking sleeping ones. Inside an enclosing OpenMP region this is refused
+    // and the team stays.
+    if (omp_get_level() == 0)
+        omp_pause_resource(omp_pause_soft, omp_get_initial_device());
 }
 
 void run_async(Job& job, unsigned threads)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -167,6 +168,40 @@ TEST(ThreadPool, WorkersStartWithTypeOneAndAreJoinedAtShutdown)
     ThreadPool::Parallel_for(0, 1000, [&](unsigned, std::size_t) { ++count; });
     EXPECT_EQ(count.load(), 1000);
 }
+
+#ifdef __linux__
+namespace {
+std::size_t live_threads()
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+}  // namespace
+
+// An OpenMP team left idle spins on its cores long after the loop (libgomp: about 10 ms per
+// worker), and the pipeline's serial steps between loops are longer than that.
+TEST(ThreadPool, OpenMPLoopsLeaveNoIdleWorkerBehind)
+{
+    PoolScope scope(Type::OpenMP, 4);
+    const std::size_t before = live_threads();
+    for (int round = 0; round < 3; ++round)
+    {
+        std::atomic<int> count{0};
+        std::set<unsigned> seen;
+        std::mutex mutex;
+        ThreadPool::Parallel_for(0, 4000, [&](unsigned thread, std::size_t) {
+            ++count;
+            std::lock_guard lock(mutex);
+            seen.insert(thread);
+        }, Schedule::Static, 100);
+        EXPECT_EQ(count.load(), 4000);
+        EXPECT_EQ(seen.size(), 4u) << "every loop still runs on a full team";
+        EXPECT_EQ(live_threads(), before) << "round " << round;
+    }
+}
+#endif
 
 TEST(ThreadPool, BodyExceptionReachesTheCallerAndThePoolStaysUsable)
 {
