@@ -19,6 +19,11 @@
 // "Found bad data: " are reported with their counts when these are not zero, and the working
 // set is sampled (MemoryStats). The result is the number of accepted samples.
 //
+// Samples are read, weighed and checked one after the other in stream order, in blocks; with
+// merging on more than one pool thread, a block goes into the tree on the thread pool (grouped
+// by finest cell), with the same nodes, node order, entries and sums as one sample after the
+// other.
+//
 // Every 65,536 samples the run's cancel token is checked (RunControl) and `progress`, when
 // given, is called with the number of samples read so far.
 
@@ -26,10 +31,12 @@
 #include "PoissonKit/InputDataStream.h"
 #include "PoissonKit/Messages.h"
 #include "PoissonKit/RunControl.h"
+#include "PoissonKit/ThreadPool.h"
 #include "PoissonKit/Timing.h"
 #include "PoissonKit/VertexTypes.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -50,6 +57,8 @@ struct NodeAndPointSample
 struct FEMTreeInitializer
 {
     static constexpr std::uint64_t kProgressInterval = 1 << 16;
+    // Samples are read in blocks of this many accepted ones before they go into the tree.
+    static constexpr std::size_t kBlockSamples = std::size_t(1) << 18;
 
     template <class Real, class Data, class WeightFunction>
     static std::uint64_t Initialize(FEMTreeNode& root, InputDataStream<VectorTypeUnion<Real, Point<Real, 3>, Data>>& stream,
@@ -65,91 +74,71 @@ struct FEMTreeInitializer
         if (depth > kMaxTreeLevel - int(root.level))
             PRKIT_ERROR(kModule, "Initialize", "Tree depth limit reached: ", depth, " > ", kMaxTreeLevel - int(root.level));
         depth = std::max(depth, 0);
-        // The nodes of the previous sample's walk, per level, and its finest cell: samples that
-        // arrive in scan order share most of their walk.
         for (FEMTreeNode* n = &root; n; n = next_node(root, n))
             n->scratch = -1;
-        std::vector<FEMTreeNode*> path(std::size_t(depth) + 1, nullptr);
-        path[0] = &root;
-        std::uint64_t lastCell[3] = {0, 0, 0};
-        bool havePath = false;
+        Walk walk(root, depth);
+        Block<Real, Data> block;
+        const auto append = [&](FEMTreeNode* node, std::size_t i) -> node_index_type {
+            if (samples.size() >= std::size_t(std::numeric_limits<node_index_type>::max()))
+                PRKIT_ERROR(kModule, "Initialize", "Too many samples: ", samples.size());
+            NodeAndPointSample<Real> entry;
+            entry.node = node;
+            entry.sample.data = block.positions[i] * block.weights[i];
+            entry.sample.weight = block.weights[i];
+            samples.push_back(entry);
+            attributes.push_back(block.data[i] * block.weights[i]);
+            return node_index_type(samples.size() - 1);
+        };
         Sample sample{};
-        while (stream.read(sample))
+        for (bool more = true; more;)
         {
-            if (++read % kProgressInterval == 0)
+            block.clear();
+            while (block.size() < kBlockSamples)
             {
-                RunControl::throw_if_cancelled();
-                if (progress)
-                    progress(read);
-            }
-            Point<Real, 3>& p = sample.template get<0>();
-            Data& data = sample.template get<1>();
-            const Real w = weight(static_cast<const Point<Real, 3>&>(p), data);
-            if (!(w > Real(0)) || !std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
-            {
-                ++badData;
-                continue;
-            }
-            if (p[0] < 0 || p[0] > 1 || p[1] < 0 || p[1] > 1 || p[2] < 0 || p[2] > 1)
-            {
-                ++outOfBounds;
-                continue;
-            }
-            // The finest cell's integer coordinates: x in (k, k + 1] / 2^depth gives k (0 gives 0),
-            // which is the cell the walk reaches taking the upper child only above the centre.
-            std::uint64_t cell[3];
-            for (int d = 0; d < 3; ++d)
-            {
-                const double scaled = std::ceil(std::ldexp(double(p[d]), depth)) - 1.0;
-                cell[d] = scaled > 0.0 ? std::uint64_t(scaled) : 0u;
-            }
-            // Start below the deepest node shared with the previous sample's path.
-            int level = 0;
-            if (havePath)
-            {
-                const std::uint64_t differ = (cell[0] ^ lastCell[0]) | (cell[1] ^ lastCell[1]) | (cell[2] ^ lastCell[2]);
-                level = depth - std::bit_width(differ);
-            }
-            FEMTreeNode* node = path[std::size_t(level)];
-            for (int l = level; l < depth; ++l)
-            {
-                if (!node->children)
-                    init_children(*node, allocator, initializer);
-                const int shift = depth - l - 1;
-                const int c = int((cell[0] >> shift) & 1) | int(((cell[1] >> shift) & 1) << 1) |
-                              int(((cell[2] >> shift) & 1) << 2);
-                node = node->children + c;
-                path[std::size_t(l + 1)] = node;
-            }
-            lastCell[0] = cell[0];
-            lastCell[1] = cell[1];
-            lastCell[2] = cell[2];
-            havePath = true;
-            const Point<Real, 3> weighted = p * w;
-            node_index_type* slot = mergeNodeSamples ? &node->scratch : nullptr;
-            if (slot && *slot >= 0)
-            {
-                NodeAndPointSample<Real>& entry = samples[std::size_t(*slot)];
-                entry.sample.data += weighted;
-                entry.sample.weight += w;
-                attributes[std::size_t(*slot)] += data * w;
-            }
-            else
-            {
-                if (slot)
+                if (!stream.read(sample))
                 {
-                    if (samples.size() >= std::size_t(std::numeric_limits<node_index_type>::max()))
-                        PRKIT_ERROR(kModule, "Initialize", "Too many samples: ", samples.size());
-                    *slot = node_index_type(samples.size());
+                    more = false;
+                    break;
                 }
-                NodeAndPointSample<Real> entry;
-                entry.node = node;
-                entry.sample.data = weighted;
-                entry.sample.weight = w;
-                samples.push_back(entry);
-                attributes.push_back(data * w);
+                if (++read % kProgressInterval == 0)
+                {
+                    RunControl::throw_if_cancelled();
+                    if (progress)
+                        progress(read);
+                }
+                Point<Real, 3>& p = sample.template get<0>();
+                Data& data = sample.template get<1>();
+                const Real w = weight(static_cast<const Point<Real, 3>&>(p), data);
+                if (!(w > Real(0)) || !std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+                {
+                    ++badData;
+                    continue;
+                }
+                if (p[0] < 0 || p[0] > 1 || p[1] < 0 || p[1] > 1 || p[2] < 0 || p[2] > 1)
+                {
+                    ++outOfBounds;
+                    continue;
+                }
+                block.add(p, data, w, depth);
             }
-            ++accepted;
+            if (block.size() == 0)
+                continue;
+            if (mergeNodeSamples && ThreadPool::num_threads() > 1)
+                merge_block(block, walk, samples, attributes, allocator, initializer, append);
+            else
+                for (std::size_t i = 0; i < block.size(); ++i)
+                {
+                    FEMTreeNode* node = walk.descend(block.cells[i].data(), allocator, initializer);
+                    if (mergeNodeSamples && node->scratch >= 0)
+                        add_to(samples[std::size_t(node->scratch)], attributes[std::size_t(node->scratch)], block, i);
+                    else
+                    {
+                        const node_index_type slot = append(node, i);
+                        if (mergeNodeSamples)
+                            node->scratch = slot;
+                    }
+                }
+            accepted += block.size();
         }
         stream.restart();
         if (outOfBounds)
@@ -158,6 +147,188 @@ struct FEMTreeInitializer
             PRKIT_WARN(kModule, "Initialize", "Found bad data: ", badData);
         MemoryStats::sample();
         return accepted;
+    }
+
+private:
+    // The accepted samples of one block with their finest cells.
+    template <class Real, class Data>
+    struct Block
+    {
+        std::vector<Point<Real, 3>> positions;
+        std::vector<Data> data;
+        std::vector<Real> weights;
+        std::vector<std::array<std::uint32_t, 3>> cells;
+
+        std::size_t size() const { return weights.size(); }
+        void clear()
+        {
+            positions.clear();
+            data.clear();
+            weights.clear();
+            cells.clear();
+        }
+        void add(const Point<Real, 3>& p, const Data& d, Real w, int depth)
+        {
+            // The finest cell's integer coordinates: x in (k, k + 1] / 2^depth gives k (0 gives
+            // 0), which is the cell the walk reaches taking the upper child only above the centre.
+            std::array<std::uint32_t, 3> cell;
+            for (int k = 0; k < 3; ++k)
+            {
+                const double scaled = std::ceil(std::ldexp(double(p[k]), depth)) - 1.0;
+                cell[std::size_t(k)] = scaled > 0.0 ? std::uint32_t(scaled) : 0u;
+            }
+            positions.push_back(p);
+            data.push_back(d);
+            weights.push_back(w);
+            cells.push_back(cell);
+        }
+    };
+
+    // The walk from the root to a finest cell, creating the nodes it lacks. It starts below the
+    // deepest node shared with the previous walk's path: samples that arrive in scan order share
+    // most of it.
+    struct Walk
+    {
+        Walk(FEMTreeNode& root, int depth) : depth(depth), path(std::size_t(depth) + 1, nullptr) { path[0] = &root; }
+
+        FEMTreeNode* descend(const std::uint32_t cell[3], NodeAllocator& allocator, const NodeInitializer& initializer)
+        {
+            int level = 0;
+            if (havePath)
+            {
+                const std::uint32_t differ = (cell[0] ^ last[0]) | (cell[1] ^ last[1]) | (cell[2] ^ last[2]);
+                level = depth - std::bit_width(differ);
+            }
+            FEMTreeNode* node = path[std::size_t(level)];
+            for (int l = level; l < depth; ++l)
+            {
+                if (!node->children)
+                    init_children(*node, allocator, initializer);
+                node = node->children + child_of(cell, depth - l - 1);
+                path[std::size_t(l + 1)] = node;
+            }
+            std::copy(cell, cell + 3, last);
+            havePath = true;
+            return node;
+        }
+
+        // The finest node of the cell if the tree already holds it; no node is created.
+        static FEMTreeNode* find(FEMTreeNode& root, int depth, const std::uint32_t cell[3])
+        {
+            FEMTreeNode* node = &root;
+            for (int l = 0; l < depth && node; ++l)
+                node = node->children ? node->children + child_of(cell, depth - l - 1) : nullptr;
+            return node;
+        }
+
+        static int child_of(const std::uint32_t cell[3], int shift)
+        {
+            return int((cell[0] >> shift) & 1) | int(((cell[1] >> shift) & 1) << 1) | int(((cell[2] >> shift) & 1) << 2);
+        }
+
+        int depth;
+        std::vector<FEMTreeNode*> path;
+        std::uint32_t last[3] = {0, 0, 0};
+        bool havePath = false;
+    };
+
+    template <class Real, class Data>
+    static void add_to(NodeAndPointSample<Real>& entry, Data& attribute, const Block<Real, Data>& block, std::size_t i)
+    {
+        entry.sample.data += block.positions[i] * block.weights[i];
+        entry.sample.weight += block.weights[i];
+        attribute += block.data[i] * block.weights[i];
+    }
+
+    // One block merged into the tree on the thread pool, with the result of taking its samples one
+    // after the other: the samples are grouped by cell; the nodes of cells without an entry are
+    // made, and their entries appended, in the order of each cell's first sample; then every
+    // group adds its samples to its entry in their order.
+    template <class Real, class Data, class Append>
+    static void merge_block(const Block<Real, Data>& block, Walk& walk, std::vector<NodeAndPointSample<Real>>& samples,
+                            std::vector<Data>& attributes, NodeAllocator& allocator,
+                            const NodeInitializer& initializer, const Append& append)
+    {
+        struct Keyed
+        {
+            std::uint64_t cell;
+            std::uint32_t index;
+            bool operator<(const Keyed& o) const { return cell < o.cell || (cell == o.cell && index < o.index); }
+        };
+        const std::size_t n = block.size();
+        std::vector<Keyed> order(n);
+        ThreadPool::Parallel_for(0, n, [&](unsigned, std::size_t i) {
+            const auto& c = block.cells[i];
+            order[i] = {std::uint64_t(c[0]) | (std::uint64_t(c[1]) << 21) | (std::uint64_t(c[2]) << 42), std::uint32_t(i)};
+        }, ThreadPool::Schedule::Static, 4096);
+        parallel_sort(order);
+
+        // Groups of one cell: [start[g], start[g + 1]) of `order`, the first sample first.
+        std::vector<std::uint32_t> start;
+        start.reserve(n / 4 + 2);
+        for (std::size_t k = 0; k < n; ++k)
+            if (k == 0 || order[k].cell != order[k - 1].cell)
+                start.push_back(std::uint32_t(k));
+        const std::size_t groups = start.size();
+        start.push_back(std::uint32_t(n));
+
+        // The entry of every group whose node has one already; the others in first-sample order.
+        std::vector<node_index_type> slot(groups, -1);
+        FEMTreeNode& root = *walk.path[0];
+        ThreadPool::Parallel_for(0, groups, [&](unsigned, std::size_t g) {
+            const FEMTreeNode* node = Walk::find(root, walk.depth, block.cells[order[start[g]].index].data());
+            if (node)
+                slot[g] = node->scratch;
+        }, ThreadPool::Schedule::Dynamic, 1024);
+        std::vector<Keyed> fresh;
+        for (std::size_t g = 0; g < groups; ++g)
+            if (slot[g] < 0)
+                fresh.push_back({std::uint64_t(g), order[start[g]].index});
+        std::sort(fresh.begin(), fresh.end(), [](const Keyed& a, const Keyed& b) { return a.index < b.index; });
+        std::vector<std::uint8_t> first(groups, 0);
+        for (const Keyed& f : fresh)
+        {
+            FEMTreeNode* node = walk.descend(block.cells[f.index].data(), allocator, initializer);
+            node->scratch = slot[f.cell] = append(node, f.index);
+            first[f.cell] = 1;
+        }
+        ThreadPool::Parallel_for(0, groups, [&](unsigned, std::size_t g) {
+            NodeAndPointSample<Real>& entry = samples[std::size_t(slot[g])];
+            Data& attribute = attributes[std::size_t(slot[g])];
+            for (std::size_t k = start[g] + first[g]; k < start[g + 1]; ++k)
+                add_to(entry, attribute, block, order[k].index);
+        }, ThreadPool::Schedule::Dynamic, 1024);
+    }
+
+    // Sorts on the pool: runs sorted side by side, then merged pairwise.
+    template <class T>
+    static void parallel_sort(std::vector<T>& v)
+    {
+        const std::size_t n = v.size();
+        const std::size_t runs = std::min<std::size_t>(ThreadPool::num_threads(), std::max<std::size_t>(n / 16384, 1));
+        if (runs < 2)
+        {
+            std::sort(v.begin(), v.end());
+            return;
+        }
+        std::vector<std::size_t> bound(runs + 1);
+        for (std::size_t r = 0; r <= runs; ++r)
+            bound[r] = n * r / runs;
+        ThreadPool::Parallel_for(0, runs, [&](unsigned, std::size_t r) {
+            std::sort(v.begin() + std::ptrdiff_t(bound[r]), v.begin() + std::ptrdiff_t(bound[r + 1]));
+        }, ThreadPool::Schedule::Dynamic, 1);
+        std::vector<T> other(n);
+        for (std::size_t width = 1; width < runs; width *= 2)
+        {
+            const std::size_t pairs = (runs + 2 * width - 1) / (2 * width);
+            ThreadPool::Parallel_for(0, pairs, [&](unsigned, std::size_t p) {
+                const std::size_t a = bound[p * 2 * width], b = bound[std::min(runs, p * 2 * width + width)],
+                                  c = bound[std::min(runs, p * 2 * width + 2 * width)];
+                std::merge(v.begin() + std::ptrdiff_t(a), v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(b),
+                           v.begin() + std::ptrdiff_t(c), other.begin() + std::ptrdiff_t(a));
+            }, ThreadPool::Schedule::Dynamic, 1);
+            v.swap(other);
+        }
     }
 };
 
