@@ -198,9 +198,12 @@ void run_openmp(Job& job, unsigned threads)
     // runs serial steps of up to a few hundred ms between its loops: at depth 8 that spinning
     // was about a tenth of a run's processor time. The next loop starts its workers anew, which
     // costs less than waking sleeping ones. Inside an enclosing OpenMP region this is refused
-    // and the team stays.
+    // and the team stays. GCC's and Clang's runtimes have the pause (an OpenMP 5.0 call) whatever
+    // version they announce; a runtime without it keeps the team.
+#if defined(__GNUC__) || (defined(_OPENMP) && _OPENMP >= 201811)
     if (omp_get_level() == 0)
         omp_pause_resource(omp_pause_soft, omp_get_initial_device());
+#endif
 }
 
 void run_async(Job& job, unsigned threads)

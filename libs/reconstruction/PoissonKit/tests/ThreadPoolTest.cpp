@@ -169,7 +169,7 @@ TEST(ThreadPool, WorkersStartWithTypeOneAndAreJoinedAtShutdown)
     EXPECT_EQ(count.load(), 1000);
 }
 
-#ifdef __linux__
+#if defined(__linux__)
 namespace {
 std::size_t live_threads()
 {
