@@ -181,9 +181,13 @@ std::size_t live_threads()
 }  // namespace
 
 // An OpenMP team left idle spins on its cores long after the loop (libgomp: about 10 ms per
-// worker), and the pipeline's serial steps between loops are longer than that.
+// worker), and the pipeline's serial steps between loops are longer than that: libgomp ends the
+// workers of a paused team.
 TEST(ThreadPool, OpenMPLoopsLeaveNoIdleWorkerBehind)
 {
+#ifdef __clang__
+    GTEST_SKIP() << "LLVM's runtime keeps paused workers asleep instead of ending them";
+#endif
     PoolScope scope(Type::OpenMP, 4);
     const std::size_t before = live_threads();
     for (int round = 0; round < 3; ++round)
