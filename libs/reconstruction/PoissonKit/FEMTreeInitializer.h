@@ -19,13 +19,14 @@
 // "Found bad data: " are reported with their counts when these are not zero, and the working
 // set is sampled (MemoryStats). The result is the number of accepted samples.
 //
-// Samples are read, weighed and checked one after the other in stream order, in blocks; with
-// merging on more than one pool thread, a block goes into the tree on the thread pool (grouped
-// by finest cell), with the same nodes, node order, entries and sums as one sample after the
-// other.
+// The samples are read in blocks (one read of many samples from the stream). The weights,
+// checks and cells of a block's samples are worked out on the thread pool, so `weight` must be
+// safe to call for different samples at once; with merging on more than one pool thread, the
+// block goes into the tree on the pool too (grouped by finest cell). Either way the nodes, their
+// order, the entries and their sums are those of one sample after the other.
 //
-// Every 65,536 samples the run's cancel token is checked (RunControl) and `progress`, when
-// given, is called with the number of samples read so far.
+// For every 65,536 samples read the run's cancel token is checked (RunControl) and `progress`,
+// when given, is called with that number of samples, after the block that holds them is read.
 
 #include "PoissonKit/FEMTree.h"
 #include "PoissonKit/InputDataStream.h"
@@ -89,38 +90,47 @@ struct FEMTreeInitializer
             attributes.push_back(block.data[i] * block.weights[i]);
             return node_index_type(samples.size() - 1);
         };
-        Sample sample{};
+        // A block is read at once; the weights, checks and cells of its samples are worked out on
+        // the pool, then the accepted ones taken in stream order.
+        std::vector<Sample> chunk(kBlockSamples);
+        std::vector<Real> weights(kBlockSamples);
+        std::vector<std::array<std::uint32_t, 3>> cells(kBlockSamples);
+        std::vector<std::uint8_t> verdict(kBlockSamples);  // 0 accepted, 1 bad data, 2 out of bounds
         for (bool more = true; more;)
         {
-            block.clear();
-            while (block.size() < kBlockSamples)
+            const std::size_t count = stream.read(chunk.data(), kBlockSamples);
+            more = count == kBlockSamples;
+            for (std::uint64_t mark = (read / kProgressInterval + 1) * kProgressInterval; mark <= read + count;
+                 mark += kProgressInterval)
             {
-                if (!stream.read(sample))
-                {
-                    more = false;
-                    break;
-                }
-                if (++read % kProgressInterval == 0)
-                {
-                    RunControl::throw_if_cancelled();
-                    if (progress)
-                        progress(read);
-                }
-                Point<Real, 3>& p = sample.template get<0>();
-                Data& data = sample.template get<1>();
-                const Real w = weight(static_cast<const Point<Real, 3>&>(p), data);
-                if (!(w > Real(0)) || !std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
-                {
-                    ++badData;
-                    continue;
-                }
-                if (p[0] < 0 || p[0] > 1 || p[1] < 0 || p[1] > 1 || p[2] < 0 || p[2] > 1)
-                {
-                    ++outOfBounds;
-                    continue;
-                }
-                block.add(p, data, w, depth);
+                RunControl::throw_if_cancelled();
+                if (progress)
+                    progress(mark);
             }
+            read += count;
+            ThreadPool::Parallel_for(0, count, [&](unsigned, std::size_t i) {
+                Point<Real, 3>& p = chunk[i].template get<0>();
+                Data& data = chunk[i].template get<1>();
+                const Real w = weight(static_cast<const Point<Real, 3>&>(p), data);
+                weights[i] = w;
+                if (!(w > Real(0)) || !std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+                    verdict[i] = 1;
+                else if (p[0] < 0 || p[0] > 1 || p[1] < 0 || p[1] > 1 || p[2] < 0 || p[2] > 1)
+                    verdict[i] = 2;
+                else
+                {
+                    verdict[i] = 0;
+                    cells[i] = finest_cell(p, depth);
+                }
+            }, ThreadPool::Schedule::Static, 4096);
+            block.clear();
+            for (std::size_t i = 0; i < count; ++i)
+                if (verdict[i] == 1)
+                    ++badData;
+                else if (verdict[i] == 2)
+                    ++outOfBounds;
+                else
+                    block.add(chunk[i].template get<0>(), chunk[i].template get<1>(), weights[i], cells[i]);
             if (block.size() == 0)
                 continue;
             if (mergeNodeSamples && ThreadPool::num_threads() > 1)
@@ -167,22 +177,28 @@ private:
             weights.clear();
             cells.clear();
         }
-        void add(const Point<Real, 3>& p, const Data& d, Real w, int depth)
+        void add(const Point<Real, 3>& p, const Data& d, Real w, const std::array<std::uint32_t, 3>& cell)
         {
-            // The finest cell's integer coordinates: x in (k, k + 1] / 2^depth gives k (0 gives
-            // 0), which is the cell the walk reaches taking the upper child only above the centre.
-            std::array<std::uint32_t, 3> cell;
-            for (int k = 0; k < 3; ++k)
-            {
-                const double scaled = std::ceil(std::ldexp(double(p[k]), depth)) - 1.0;
-                cell[std::size_t(k)] = scaled > 0.0 ? std::uint32_t(scaled) : 0u;
-            }
             positions.push_back(p);
             data.push_back(d);
             weights.push_back(w);
             cells.push_back(cell);
         }
     };
+
+    // The finest cell's integer coordinates: x in (k, k + 1] / 2^depth gives k (0 gives 0), which
+    // is the cell the walk reaches taking the upper child only above the centre.
+    template <class Real>
+    static std::array<std::uint32_t, 3> finest_cell(const Point<Real, 3>& p, int depth)
+    {
+        std::array<std::uint32_t, 3> cell;
+        for (int k = 0; k < 3; ++k)
+        {
+            const double scaled = std::ceil(std::ldexp(double(p[k]), depth)) - 1.0;
+            cell[std::size_t(k)] = scaled > 0.0 ? std::uint32_t(scaled) : 0u;
+        }
+        return cell;
+    }
 
     // The walk from the root to a finest cell, creating the nodes it lacks. It starts below the
     // deepest node shared with the previous walk's path: samples that arrive in scan order share
