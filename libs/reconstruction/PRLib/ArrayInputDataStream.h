@@ -8,6 +8,7 @@
 // read at all. The stream is read by one thread at a time.
 
 #include "PoissonKit/InputDataStream.h"
+#include "PoissonKit/HugePages.h"
 #include "PoissonKit/Messages.h"
 #include "PoissonKit/ThreadPool.h"
 
@@ -106,7 +107,7 @@ private:
     const std::uint8_t* mp_useMask;
     std::size_t m_bufferSize;
     std::unique_ptr<char[]> m_buffer;
-    std::vector<std::uint64_t> m_points;  // the points of a read of many samples
+    std::vector<std::uint64_t, prkit::MappedAllocator<std::uint64_t>> m_points;  // of a read of many samples
     std::uint64_t m_count;
     std::uint64_t m_cursor = 0;
 };

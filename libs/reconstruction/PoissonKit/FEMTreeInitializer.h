@@ -29,6 +29,7 @@
 // when given, is called with that number of samples, after the block that holds them is read.
 
 #include "PoissonKit/FEMTree.h"
+#include "PoissonKit/HugePages.h"
 #include "PoissonKit/InputDataStream.h"
 #include "PoissonKit/Messages.h"
 #include "PoissonKit/RunControl.h"
@@ -58,8 +59,14 @@ struct NodeAndPointSample
 struct FEMTreeInitializer
 {
     static constexpr std::uint64_t kProgressInterval = 1 << 16;
-    // Samples are read in blocks of this many accepted ones before they go into the tree.
+    // Samples are read in blocks before they go into the tree: the first of kFirstBlock samples,
+    // each next one twice as large up to kBlockSamples, so a small input holds little memory.
+    static constexpr std::size_t kFirstBlock = std::size_t(1) << 14;
     static constexpr std::size_t kBlockSamples = std::size_t(1) << 18;
+    // A block's lists are pages of the kit's own, so the memory budget counts them before they
+    // are written and gives them back at once.
+    template <class T>
+    using Buffer = std::vector<T, MappedAllocator<T>>;
 
     template <class Real, class Data, class WeightFunction>
     static std::uint64_t Initialize(FEMTreeNode& root, InputDataStream<VectorTypeUnion<Real, Point<Real, 3>, Data>>& stream,
@@ -92,14 +99,21 @@ struct FEMTreeInitializer
         };
         // A block is read at once; the weights, checks and cells of its samples are worked out on
         // the pool, then the accepted ones taken in stream order.
-        std::vector<Sample> chunk(kBlockSamples);
-        std::vector<Real> weights(kBlockSamples);
-        std::vector<std::array<std::uint32_t, 3>> cells(kBlockSamples);
-        std::vector<std::uint8_t> verdict(kBlockSamples);  // 0 accepted, 1 bad data, 2 out of bounds
-        for (bool more = true; more;)
+        Buffer<Sample> chunk;
+        Buffer<Real> weights;
+        Buffer<std::array<std::uint32_t, 3>> cells;
+        Buffer<std::uint8_t> verdict;  // 0 accepted, 1 bad data, 2 out of bounds
+        for (std::size_t size = kFirstBlock;; size = std::min(2 * size, kBlockSamples))
         {
-            const std::size_t count = stream.read(chunk.data(), kBlockSamples);
-            more = count == kBlockSamples;
+            if (chunk.size() < size)
+            {
+                chunk.resize(size);
+                weights.resize(size);
+                cells.resize(size);
+                verdict.resize(size);
+                block.reserve(size);
+            }
+            const std::size_t count = stream.read(chunk.data(), size);
             for (std::uint64_t mark = (read / kProgressInterval + 1) * kProgressInterval; mark <= read + count;
                  mark += kProgressInterval)
             {
@@ -132,7 +146,11 @@ struct FEMTreeInitializer
                 else
                     block.add(chunk[i].template get<0>(), chunk[i].template get<1>(), weights[i], cells[i]);
             if (block.size() == 0)
+            {
+                if (count < size)
+                    break;
                 continue;
+            }
             if (mergeNodeSamples && ThreadPool::num_threads() > 1)
                 merge_block(block, walk, samples, attributes, allocator, initializer, append);
             else
@@ -149,6 +167,8 @@ struct FEMTreeInitializer
                     }
                 }
             accepted += block.size();
+            if (count < size)
+                break;
         }
         stream.restart();
         if (outOfBounds)
@@ -164,10 +184,18 @@ private:
     template <class Real, class Data>
     struct Block
     {
-        std::vector<Point<Real, 3>> positions;
-        std::vector<Data> data;
-        std::vector<Real> weights;
-        std::vector<std::array<std::uint32_t, 3>> cells;
+        Buffer<Point<Real, 3>> positions;
+        Buffer<Data> data;
+        Buffer<Real> weights;
+        Buffer<std::array<std::uint32_t, 3>> cells;
+
+        void reserve(std::size_t n)
+        {
+            positions.reserve(n);
+            data.reserve(n);
+            weights.reserve(n);
+            cells.reserve(n);
+        }
 
         std::size_t size() const { return weights.size(); }
         void clear()
@@ -272,7 +300,7 @@ private:
             bool operator<(const Keyed& o) const { return cell < o.cell || (cell == o.cell && index < o.index); }
         };
         const std::size_t n = block.size();
-        std::vector<Keyed> order(n);
+        Buffer<Keyed> order(n);
         ThreadPool::Parallel_for(0, n, [&](unsigned, std::size_t i) {
             const auto& c = block.cells[i];
             order[i] = {std::uint64_t(c[0]) | (std::uint64_t(c[1]) << 21) | (std::uint64_t(c[2]) << 42), std::uint32_t(i)};
@@ -280,7 +308,7 @@ private:
         parallel_sort(order);
 
         // Groups of one cell: [start[g], start[g + 1]) of `order`, the first sample first.
-        std::vector<std::uint32_t> start;
+        Buffer<std::uint32_t> start;
         start.reserve(n / 4 + 2);
         for (std::size_t k = 0; k < n; ++k)
             if (k == 0 || order[k].cell != order[k - 1].cell)
@@ -289,19 +317,19 @@ private:
         start.push_back(std::uint32_t(n));
 
         // The entry of every group whose node has one already; the others in first-sample order.
-        std::vector<node_index_type> slot(groups, -1);
+        Buffer<node_index_type> slot(groups, -1);
         FEMTreeNode& root = *walk.path[0];
         ThreadPool::Parallel_for(0, groups, [&](unsigned, std::size_t g) {
             const FEMTreeNode* node = Walk::find(root, walk.depth, block.cells[order[start[g]].index].data());
             if (node)
                 slot[g] = node->scratch;
         }, ThreadPool::Schedule::Dynamic, 1024);
-        std::vector<Keyed> fresh;
+        Buffer<Keyed> fresh;
         for (std::size_t g = 0; g < groups; ++g)
             if (slot[g] < 0)
                 fresh.push_back({std::uint64_t(g), order[start[g]].index});
         std::sort(fresh.begin(), fresh.end(), [](const Keyed& a, const Keyed& b) { return a.index < b.index; });
-        std::vector<std::uint8_t> first(groups, 0);
+        Buffer<std::uint8_t> first(groups, 0);
         for (const Keyed& f : fresh)
         {
             FEMTreeNode* node = walk.descend(block.cells[f.index].data(), allocator, initializer);
@@ -318,7 +346,7 @@ private:
 
     // Sorts on the pool: runs sorted side by side, then merged pairwise.
     template <class T>
-    static void parallel_sort(std::vector<T>& v)
+    static void parallel_sort(Buffer<T>& v)
     {
         const std::size_t n = v.size();
         const std::size_t runs = std::min<std::size_t>(ThreadPool::num_threads(), std::max<std::size_t>(n / 16384, 1));
@@ -333,7 +361,7 @@ private:
         ThreadPool::Parallel_for(0, runs, [&](unsigned, std::size_t r) {
             std::sort(v.begin() + std::ptrdiff_t(bound[r]), v.begin() + std::ptrdiff_t(bound[r + 1]));
         }, ThreadPool::Schedule::Dynamic, 1);
-        std::vector<T> other(n);
+        Buffer<T> other(n);
         for (std::size_t width = 1; width < runs; width *= 2)
         {
             const std::size_t pairs = (runs + 2 * width - 1) / (2 * width);

@@ -8,6 +8,7 @@
 // safe to call for different samples at once. restart() restarts the underlying stream, so two
 // transformed streams over one stream share its position.
 
+#include "PoissonKit/HugePages.h"
 #include "PoissonKit/InputDataStream.h"
 #include "PoissonKit/RunControl.h"
 #include "PoissonKit/ThreadPool.h"
@@ -87,7 +88,7 @@ std::uint64_t bounding_box(InputDataStream<Sample>& stream, Point<Real, 3>& min,
         }
     };
     Box total{min, max, 0};
-    std::vector<Sample> samples(kBlock);
+    std::vector<Sample, MappedAllocator<Sample>> samples(kBlock);
     std::vector<Box> parts(kBlock / kPart);
     for (std::size_t count; (count = stream.read(samples.data(), kBlock)) > 0;)
     {
