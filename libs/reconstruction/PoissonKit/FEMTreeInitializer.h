@@ -60,8 +60,9 @@ struct FEMTreeInitializer
 {
     static constexpr std::uint64_t kProgressInterval = 1 << 16;
     // Samples are read in blocks before they go into the tree: the first of kFirstBlock samples,
-    // each next one twice as large up to kBlockSamples, so a small input holds little memory.
-    static constexpr std::size_t kFirstBlock = std::size_t(1) << 14;
+    // each next one twice as large up to kBlockSamples, so a small input holds little memory and
+    // a large one few blocks.
+    static constexpr std::size_t kFirstBlock = std::size_t(1) << 16;
     static constexpr std::size_t kBlockSamples = std::size_t(1) << 18;
     // A block's lists are pages of the kit's own, so the memory budget counts them before they
     // are written and gives them back at once.
@@ -301,11 +302,10 @@ private:
         };
         const std::size_t n = block.size();
         Buffer<Keyed> order(n);
-        ThreadPool::Parallel_for(0, n, [&](unsigned, std::size_t i) {
+        sorted_on_pool(order, [&](std::size_t i) {
             const auto& c = block.cells[i];
-            order[i] = {std::uint64_t(c[0]) | (std::uint64_t(c[1]) << 21) | (std::uint64_t(c[2]) << 42), std::uint32_t(i)};
-        }, ThreadPool::Schedule::Static, 4096);
-        parallel_sort(order);
+            return Keyed{std::uint64_t(c[0]) | (std::uint64_t(c[1]) << 21) | (std::uint64_t(c[2]) << 42), std::uint32_t(i)};
+        });
 
         // Groups of one cell: [start[g], start[g + 1]) of `order`, the first sample first.
         Buffer<std::uint32_t> start;
@@ -344,35 +344,64 @@ private:
         }, ThreadPool::Schedule::Dynamic, 1024);
     }
 
-    // Sorts on the pool: runs sorted side by side, then merged pairwise.
-    template <class T>
-    static void parallel_sort(Buffer<T>& v)
+    // v[i] = make(i) for every i, sorted (values distinct), on the pool: each participant fills
+    // and sorts a run of its own; then each merges the runs' values of one range of keys, split
+    // at values of the first run, into its place.
+    template <class T, class Make>
+    static void sorted_on_pool(Buffer<T>& v, const Make& make)
     {
         const std::size_t n = v.size();
         const std::size_t runs = std::min<std::size_t>(ThreadPool::num_threads(), std::max<std::size_t>(n / 16384, 1));
-        if (runs < 2)
-        {
-            std::sort(v.begin(), v.end());
-            return;
-        }
         std::vector<std::size_t> bound(runs + 1);
         for (std::size_t r = 0; r <= runs; ++r)
             bound[r] = n * r / runs;
         ThreadPool::Parallel_for(0, runs, [&](unsigned, std::size_t r) {
+            for (std::size_t i = bound[r]; i < bound[r + 1]; ++i)
+                v[i] = make(i);
             std::sort(v.begin() + std::ptrdiff_t(bound[r]), v.begin() + std::ptrdiff_t(bound[r + 1]));
         }, ThreadPool::Schedule::Dynamic, 1);
-        Buffer<T> other(n);
-        for (std::size_t width = 1; width < runs; width *= 2)
+        if (runs < 2)
+            return;
+        // Range k holds the values below the first run's value at k / runs of it (the last, the
+        // rest); each run's part of it is found by binary search.
+        std::vector<std::size_t> cut((runs + 1) * runs);  // cut[k * runs + r]: where range k starts in run r
+        for (std::size_t r = 0; r < runs; ++r)
         {
-            const std::size_t pairs = (runs + 2 * width - 1) / (2 * width);
-            ThreadPool::Parallel_for(0, pairs, [&](unsigned, std::size_t p) {
-                const std::size_t a = bound[p * 2 * width], b = bound[std::min(runs, p * 2 * width + width)],
-                                  c = bound[std::min(runs, p * 2 * width + 2 * width)];
-                std::merge(v.begin() + std::ptrdiff_t(a), v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(b),
-                           v.begin() + std::ptrdiff_t(c), other.begin() + std::ptrdiff_t(a));
-            }, ThreadPool::Schedule::Dynamic, 1);
-            v.swap(other);
+            cut[r] = bound[r];
+            cut[runs * runs + r] = bound[r + 1];
         }
+        const std::size_t firstRun = bound[1] - bound[0];
+        for (std::size_t k = 1; k < runs; ++k)
+        {
+            const T& splitter = v[bound[0] + firstRun * k / runs];
+            for (std::size_t r = 0; r < runs; ++r)
+                cut[k * runs + r] = std::size_t(std::lower_bound(v.begin() + std::ptrdiff_t(bound[r]),
+                                                                 v.begin() + std::ptrdiff_t(bound[r + 1]), splitter) -
+                                                v.begin());
+        }
+        Buffer<T> out(n);
+        ThreadPool::Parallel_for(0, runs, [&](unsigned, std::size_t k) {
+            std::vector<std::size_t> at(runs), end(runs);
+            std::size_t to = 0;
+            for (std::size_t r = 0; r < runs; ++r)
+            {
+                at[r] = cut[k * runs + r];
+                end[r] = cut[(k + 1) * runs + r];
+                for (std::size_t q = 0; q < k; ++q)
+                    to += cut[(q + 1) * runs + r] - cut[q * runs + r];
+            }
+            for (;;)
+            {
+                std::size_t best = runs;
+                for (std::size_t r = 0; r < runs; ++r)
+                    if (at[r] < end[r] && (best == runs || v[at[r]] < v[at[best]]))
+                        best = r;
+                if (best == runs)
+                    break;
+                out[to++] = v[at[best]++];
+            }
+        }, ThreadPool::Schedule::Dynamic, 1);
+        v.swap(out);
     }
 };
 

@@ -61,7 +61,7 @@ TransformedInputDataStream(Functor&, InputDataStream<Sample>&) -> TransformedInp
 // restarted at the end. The corners start at +inf (minimum) and -inf (maximum), so a stream
 // without samples leaves min > max. A position with a coordinate that is not finite widens
 // nothing: such samples are refused as bad data when they are read into a tree. Returns the
-// number of samples that widened the box. The run's cancel token is checked every 65,536 samples.
+// number of samples that widened the box. The run's cancel token is checked after every block.
 template <class Sample, class Real>
 std::uint64_t bounding_box(InputDataStream<Sample>& stream, Point<Real, 3>& min, Point<Real, 3>& max)
 {
@@ -70,9 +70,10 @@ std::uint64_t bounding_box(InputDataStream<Sample>& stream, Point<Real, 3>& min,
         min[d] = std::numeric_limits<Real>::infinity();
         max[d] = -std::numeric_limits<Real>::infinity();
     }
-    // Read in blocks; each part of a block finds its own box and the parts' boxes are taken in
-    // order, so every corner keeps the first of equal values (0 before -0) as one pass would.
-    constexpr std::size_t kBlock = 1 << 16, kPart = 4096;
+    // Read in blocks (of 64 K samples, growing to 256 K); each part of a block finds its own box
+    // and the parts' boxes are taken in order, so every corner keeps the first of equal values
+    // (0 before -0) as one pass would.
+    constexpr std::size_t kFirstBlock = 1 << 16, kBlock = 1 << 18, kPart = 4096;
     struct Box
     {
         Point<Real, 3> min, max;
@@ -88,10 +89,13 @@ std::uint64_t bounding_box(InputDataStream<Sample>& stream, Point<Real, 3>& min,
         }
     };
     Box total{min, max, 0};
-    std::vector<Sample, MappedAllocator<Sample>> samples(kBlock);
-    std::vector<Box> parts(kBlock / kPart);
-    for (std::size_t count; (count = stream.read(samples.data(), kBlock)) > 0;)
+    std::vector<Sample, MappedAllocator<Sample>> samples;
+    std::vector<Box> parts;
+    for (std::size_t size = kFirstBlock;; size = std::min(2 * size, kBlock))
     {
+        samples.resize(size);
+        parts.resize(size / kPart);
+        const std::size_t count = stream.read(samples.data(), size);
         RunControl::throw_if_cancelled();
         const std::size_t partCount = (count + kPart - 1) / kPart;
         ThreadPool::Parallel_for(0, partCount, [&](unsigned, std::size_t k) {
@@ -117,7 +121,7 @@ std::uint64_t bounding_box(InputDataStream<Sample>& stream, Point<Real, 3>& min,
                 widen(total, parts[k].min, parts[k].max);
                 total.count += parts[k].count;
             }
-        if (count < kBlock)
+        if (count < size)
             break;
     }
     stream.restart();
