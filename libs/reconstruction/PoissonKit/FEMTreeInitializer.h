@@ -87,6 +87,7 @@ struct FEMTreeInitializer
             n->scratch = -1;
         Walk walk(root, depth);
         Block<Real, Data> block;
+        MergeLists lists;
         const auto append = [&](FEMTreeNode* node, std::size_t i) -> node_index_type {
             if (samples.size() >= std::size_t(std::numeric_limits<node_index_type>::max()))
                 PRKIT_ERROR(kModule, "Initialize", "Too many samples: ", samples.size());
@@ -153,7 +154,7 @@ struct FEMTreeInitializer
                 continue;
             }
             if (mergeNodeSamples && ThreadPool::num_threads() > 1)
-                merge_block(block, walk, samples, attributes, allocator, initializer, append);
+                merge_block(block, walk, samples, attributes, allocator, initializer, append, lists);
             else
                 for (std::size_t i = 0; i < block.size(); ++i)
                 {
@@ -285,6 +286,22 @@ private:
         attribute += block.data[i] * block.weights[i];
     }
 
+    // A sample's finest cell (its three coordinates side by side) and its place in the block.
+    struct Keyed
+    {
+        std::uint64_t cell;
+        std::uint32_t index;
+        bool operator<(const Keyed& o) const { return cell < o.cell || (cell == o.cell && index < o.index); }
+    };
+    // The lists of merge_block, kept from block to block so their pages are touched once.
+    struct MergeLists
+    {
+        Buffer<Keyed> order, spare, fresh;
+        Buffer<std::uint32_t> start;
+        Buffer<node_index_type> slot;
+        Buffer<std::uint8_t> first;
+    };
+
     // One block merged into the tree on the thread pool, with the result of taking its samples one
     // after the other: the samples are grouped by cell; the nodes of cells without an entry are
     // made, and their entries appended, in the order of each cell's first sample; then every
@@ -292,24 +309,19 @@ private:
     template <class Real, class Data, class Append>
     static void merge_block(const Block<Real, Data>& block, Walk& walk, std::vector<NodeAndPointSample<Real>>& samples,
                             std::vector<Data>& attributes, NodeAllocator& allocator,
-                            const NodeInitializer& initializer, const Append& append)
+                            const NodeInitializer& initializer, const Append& append, MergeLists& lists)
     {
-        struct Keyed
-        {
-            std::uint64_t cell;
-            std::uint32_t index;
-            bool operator<(const Keyed& o) const { return cell < o.cell || (cell == o.cell && index < o.index); }
-        };
         const std::size_t n = block.size();
-        Buffer<Keyed> order(n);
-        sorted_on_pool(order, [&](std::size_t i) {
+        Buffer<Keyed>& order = lists.order;
+        order.resize(n);
+        sorted_on_pool(order, lists.spare, [&](std::size_t i) {
             const auto& c = block.cells[i];
             return Keyed{std::uint64_t(c[0]) | (std::uint64_t(c[1]) << 21) | (std::uint64_t(c[2]) << 42), std::uint32_t(i)};
         });
 
         // Groups of one cell: [start[g], start[g + 1]) of `order`, the first sample first.
-        Buffer<std::uint32_t> start;
-        start.reserve(n / 4 + 2);
+        Buffer<std::uint32_t>& start = lists.start;
+        start.clear();
         for (std::size_t k = 0; k < n; ++k)
             if (k == 0 || order[k].cell != order[k - 1].cell)
                 start.push_back(std::uint32_t(k));
@@ -317,19 +329,22 @@ private:
         start.push_back(std::uint32_t(n));
 
         // The entry of every group whose node has one already; the others in first-sample order.
-        Buffer<node_index_type> slot(groups, -1);
+        Buffer<node_index_type>& slot = lists.slot;
+        slot.assign(groups, -1);
         FEMTreeNode& root = *walk.path[0];
         ThreadPool::Parallel_for(0, groups, [&](unsigned, std::size_t g) {
             const FEMTreeNode* node = Walk::find(root, walk.depth, block.cells[order[start[g]].index].data());
             if (node)
                 slot[g] = node->scratch;
         }, ThreadPool::Schedule::Dynamic, 1024);
-        Buffer<Keyed> fresh;
+        Buffer<Keyed>& fresh = lists.fresh;
+        fresh.clear();
         for (std::size_t g = 0; g < groups; ++g)
             if (slot[g] < 0)
                 fresh.push_back({std::uint64_t(g), order[start[g]].index});
         std::sort(fresh.begin(), fresh.end(), [](const Keyed& a, const Keyed& b) { return a.index < b.index; });
-        Buffer<std::uint8_t> first(groups, 0);
+        Buffer<std::uint8_t>& first = lists.first;
+        first.assign(groups, 0);
         for (const Keyed& f : fresh)
         {
             FEMTreeNode* node = walk.descend(block.cells[f.index].data(), allocator, initializer);
@@ -346,9 +361,9 @@ private:
 
     // v[i] = make(i) for every i, sorted (values distinct), on the pool: each participant fills
     // and sorts a run of its own; then each merges the runs' values of one range of keys, split
-    // at values of the first run, into its place.
+    // at values of the first run, into its place in `spare`, which then trades places with v.
     template <class T, class Make>
-    static void sorted_on_pool(Buffer<T>& v, const Make& make)
+    static void sorted_on_pool(Buffer<T>& v, Buffer<T>& spare, const Make& make)
     {
         const std::size_t n = v.size();
         const std::size_t runs = std::min<std::size_t>(ThreadPool::num_threads(), std::max<std::size_t>(n / 16384, 1));
@@ -379,7 +394,8 @@ private:
                                                                  v.begin() + std::ptrdiff_t(bound[r + 1]), splitter) -
                                                 v.begin());
         }
-        Buffer<T> out(n);
+        Buffer<T>& out = spare;
+        out.resize(n);
         ThreadPool::Parallel_for(0, runs, [&](unsigned, std::size_t k) {
             std::vector<std::size_t> at(runs), end(runs);
             std::size_t to = 0;
