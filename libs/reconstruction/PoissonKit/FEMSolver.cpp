@@ -1,5 +1,6 @@
 #include "PoissonKit/FEMSolver.h"
 
+#include "PoissonKit/CompressedSparse.h"
 #include "PoissonKit/CrossDepthIntegrals.h"
 #include "PoissonKit/FEMStencils.h"
 #include "PoissonKit/HugePages.h"
@@ -24,7 +25,6 @@
 #include <new>
 #include <queue>
 #include <thread>
-#include <unordered_map>
 
 
 namespace Xol::prkit {
@@ -444,19 +444,33 @@ void relax(const Context& c, Level& level, int sweeps)
     }
 }
 
+// Per thread, room for the entries of one vector of a matrix in the making (allocated here rather
+// than by the pool's threads, whose heaps keep what they free).
+std::vector<std::vector<CompressedBuilder::Entry>> entry_scratch(std::size_t perVector)
+{
+    std::vector<std::vector<CompressedBuilder::Entry>> entries(ThreadPool::num_threads());
+    for (auto& e : entries)
+        e.reserve(perVector);
+    return entries;
+}
+
 RowMatrix to_matrix(const Context& c, const Level& level)
 {
-    std::vector<Eigen::Triplet<double>> triplets;
-    triplets.reserve(level.rows * std::size_t(c.slot_count));
-    for (std::size_t r = 0; r < level.rows; ++r)
+    std::vector<std::vector<CompressedBuilder::Entry>> entries = entry_scratch(std::size_t(c.slot_count));
+    CompressedBuilder builder(level.rows, std::size_t(c.slot_count));
+    ThreadPool::Parallel_for(0, level.rows, [&](unsigned thread, std::size_t r) {
+        std::vector<CompressedBuilder::Entry>& row = entries[thread];
+        row.clear();
         for (int s = 0; s < c.slot_count; ++s)
         {
             const std::size_t k = r * std::size_t(c.slot_count) + std::size_t(s);
             if (level.cols[k] >= 0 && level.vals[k] != 0.0)
-                triplets.emplace_back(int(r), level.cols[k], level.vals[k]);
+                row.emplace_back(level.cols[k], level.vals[k]);
         }
-    RowMatrix m(Eigen::Index(level.rows), Eigen::Index(level.rows));
-    m.setFromTriplets(triplets.begin(), triplets.end());
+        builder.add(r, row);
+    });
+    RowMatrix m;
+    builder.store(m, level.rows, level.rows);
     return m;
 }
 
@@ -468,16 +482,48 @@ ColMatrix prolongation(const Context& c, int depth)
     // Offsets 0 to 2^depth: the functions on the upper faces live one cell beyond the cube.
     const std::int64_t res = (std::int64_t(1) << depth) + 1;
     const auto key = [res](std::int64_t x, std::int64_t y, std::int64_t z) { return std::uint64_t(x + res * (y + res * z)); };
-    std::unordered_map<std::uint64_t, std::int32_t> rowOf;
-    rowOf.reserve(fine.size());
-    for (std::size_t r = 0; r < fine.size(); ++r)
-        rowOf.emplace(key(fine[r]->offset[0], fine[r]->offset[1], fine[r]->offset[2]), std::int32_t(r));
-    std::vector<Eigen::Triplet<double>> triplets;
-    for (std::size_t j = 0; j < coarse.size(); ++j)
+    const auto key_of = [&](std::size_t r) { return key(fine[r]->offset[0], fine[r]->offset[1], fine[r]->offset[2]); };
+    // The fine row at an offset: a table over the whole grid when the depth fills most of it,
+    // the rows sorted by offset otherwise.
+    const std::uint64_t cells = std::uint64_t(res * res * res);
+    std::vector<std::int32_t> rowAt;
+    std::vector<std::pair<std::uint64_t, std::int32_t>> sortedRows;
+    if (cells <= 4 * std::uint64_t(fine.size()) + 4096)
     {
-        BSplineBasis::Prolongation p[3];
+        rowAt.assign(cells, -1);
+        ThreadPool::Parallel_for(0, fine.size(), [&](unsigned, std::size_t r) { rowAt[key_of(r)] = std::int32_t(r); });
+    }
+    else
+    {
+        sortedRows.resize(fine.size());
+        ThreadPool::Parallel_for(0, fine.size(), [&](unsigned, std::size_t r) { sortedRows[r] = {key_of(r), std::int32_t(r)}; });
+        std::sort(sortedRows.begin(), sortedRows.end());
+    }
+    const auto row_at = [&](std::uint64_t k) -> std::int32_t {
+        if (!rowAt.empty())
+            return rowAt[k];
+        const auto it = std::lower_bound(sortedRows.begin(), sortedRows.end(), std::pair<std::uint64_t, std::int32_t>(k, -1));
+        return it != sortedRows.end() && it->first == k ? it->second : -1;
+    };
+    const auto weights_of = [&](std::size_t j, BSplineBasis::Prolongation p[3]) {
         for (int d = 0; d < 3; ++d)
             p[d] = c.basis.prolongation(depth - 1, int(coarse[j]->offset[d]));
+    };
+    std::vector<std::size_t> rooms(coarse.size() + 1, 0);
+    ThreadPool::Parallel_for(0, coarse.size(), [&](unsigned, std::size_t j) {
+        BSplineBasis::Prolongation p[3];
+        weights_of(j, p);
+        rooms[j + 1] = p[0].weights.size() * p[1].weights.size() * p[2].weights.size();
+    });
+    for (std::size_t j = 0; j < coarse.size(); ++j)
+        rooms[j + 1] += rooms[j];
+    std::vector<std::vector<CompressedBuilder::Entry>> entries = entry_scratch(64);
+    CompressedBuilder builder(std::move(rooms));
+    ThreadPool::Parallel_for(0, coarse.size(), [&](unsigned thread, std::size_t j) {
+        std::vector<CompressedBuilder::Entry>& column = entries[thread];
+        column.clear();
+        BSplineBasis::Prolongation p[3];
+        weights_of(j, p);
         for (std::size_t z = 0; z < p[2].weights.size(); ++z)
             for (std::size_t y = 0; y < p[1].weights.size(); ++y)
                 for (std::size_t x = 0; x < p[0].weights.size(); ++x)
@@ -487,13 +533,14 @@ ColMatrix prolongation(const Context& c, int depth)
                                                p[2].first + std::int64_t(z)};
                     if (w == 0.0 || o[0] < 0 || o[1] < 0 || o[2] < 0 || o[0] >= res || o[1] >= res || o[2] >= res)
                         continue;
-                    const auto it = rowOf.find(key(o[0], o[1], o[2]));
-                    if (it != rowOf.end())
-                        triplets.emplace_back(it->second, int(j), w);
+                    const std::int32_t r = row_at(key(o[0], o[1], o[2]));
+                    if (r >= 0)
+                        column.emplace_back(r, w);
                 }
-    }
-    ColMatrix m(Eigen::Index(fine.size()), Eigen::Index(coarse.size()));
-    m.setFromTriplets(triplets.begin(), triplets.end());
+        builder.add(j, column);
+    });
+    ColMatrix m;
+    builder.store(m, fine.size(), coarse.size());
     return m;
 }
 
@@ -567,11 +614,11 @@ std::vector<double> solve_base(const Context& c, int top, RowMatrix a, const std
     for (int l = top; l > 0 && !c.nodes(l - 1).empty(); --l)
     {
         h.prolongations[std::size_t(l)] = prolongation(c, l);
+        // The Galerkin operator P^T A P, summed as (P^T A) P, without its exact zeros.
         const ColMatrix& p = h.prolongations[std::size_t(l)];
-        const ColMatrix m = h.matrices[std::size_t(l)];
-        ColMatrix coarse = ColMatrix(p.transpose()) * m * p;
-        coarse.prune(0.0);
-        h.matrices[std::size_t(l - 1)] = coarse;
+        const RowMatrix pRows = transposed_storage(p);
+        const RowMatrix ptA = conservative_product(compressed_view(p), compressed_view(h.matrices[std::size_t(l)]), false);
+        h.matrices[std::size_t(l - 1)] = conservative_product(compressed_view(ptA), compressed_view(pRows), true);
         h.coarsest = l - 1;
     }
     const Eigen::VectorXd b = Eigen::Map<const Eigen::VectorXd>(rhs.data(), Eigen::Index(rhs.size()));
@@ -1527,13 +1574,13 @@ RowMatrix assemble_free_level(const Context& c, const DepthTables& t, const Neig
             rowSlots.push_back(std::int32_t(s));
         }
     const int r = t.radius, w = t.width, count = t.count;
-    std::vector<double> vals(rowSlots.size() * std::size_t(count), 0.0);
-    ThreadPool::Parallel_for(0, rowSlots.size(), [&](unsigned, std::size_t i) {
+    std::vector<std::vector<CompressedBuilder::Entry>> entries = entry_scratch(std::size_t(count));
+    CompressedBuilder builder(rowSlots.size(), std::size_t(count));
+    ThreadPool::Parallel_for(0, rowSlots.size(), [&](unsigned thread, std::size_t i) {
         const std::size_t s = std::size_t(rowSlots[i]);
-        double scratch[125];
-        const double* entries = row_entries(c, t, level, s, scratch);
-        double* v = &vals[i * std::size_t(count)];
-        std::copy(entries, entries + count, v);
+        double scratch[125], v[125];
+        const double* stencil = row_entries(c, t, level, s, scratch);
+        std::copy(stencil, stencil + count, v);
         for (const NeighborShape::Cell& cell : shape.cells)
         {
             const std::int32_t cs = level.neighbor(shape, s, cell.slot);
@@ -1557,18 +1604,18 @@ RowMatrix assemble_free_level(const Context& c, const DepthTables& t, const Neig
                         }
             }
         }
-    });
-    std::vector<Eigen::Triplet<double>> triplets;
-    for (std::size_t i = 0; i < rowSlots.size(); ++i)
+        std::vector<CompressedBuilder::Entry>& row = entries[thread];
+        row.clear();
         for (int k = 0; k < count; ++k)
         {
-            const std::int32_t m = level.neighbor(shape, std::size_t(rowSlots[i]), k);
-            const double v = vals[i * std::size_t(count) + std::size_t(k)];
-            if (m >= 0 && rowOf[std::size_t(m)] >= 0 && v != 0.0)
-                triplets.emplace_back(int(i), rowOf[std::size_t(m)], v);
+            const std::int32_t m = level.neighbor(shape, s, k);
+            if (m >= 0 && rowOf[std::size_t(m)] >= 0 && v[k] != 0.0)
+                row.emplace_back(rowOf[std::size_t(m)], v[k]);
         }
-    RowMatrix a(Eigen::Index(rowSlots.size()), Eigen::Index(rowSlots.size()));
-    a.setFromTriplets(triplets.begin(), triplets.end());
+        builder.add(i, row);
+    });
+    RowMatrix a;
+    builder.store(a, rowSlots.size(), rowSlots.size());
     return a;
 }
 
