@@ -105,7 +105,8 @@ CompressedBuilder::CompressedBuilder(std::size_t outer, std::size_t maxPerVector
 
 CompressedBuilder::CompressedBuilder(std::vector<std::size_t> roomStarts)
     : m_roomStart(std::move(roomStarts)), m_count(m_roomStart.empty() ? 0 : m_roomStart.size() - 1, 0),
-      m_indices(m_roomStart.empty() ? 0 : m_roomStart.back()), m_values(m_indices.size())
+      m_indices(new int[m_roomStart.empty() ? 0 : m_roomStart.back()]),
+      m_values(new double[m_roomStart.empty() ? 0 : m_roomStart.back()])
 {
 }
 
@@ -114,7 +115,7 @@ std::pair<int*, double*> CompressedBuilder::room(std::size_t outer, std::size_t 
     if (count > m_roomStart[outer + 1] - m_roomStart[outer])
         throw std::logic_error("CompressedBuilder: more entries than the room set aside for one vector");
     m_count[outer] = int(count);
-    return {m_indices.data() + m_roomStart[outer], m_values.data() + m_roomStart[outer]};
+    return {m_indices.get() + m_roomStart[outer], m_values.get() + m_roomStart[outer]};
 }
 
 void CompressedBuilder::add(std::size_t outer, std::vector<Entry>& entries)
@@ -155,8 +156,8 @@ void CompressedBuilder::store_into(Matrix& m, std::size_t rows, std::size_t cols
     double* values = m.valuePtr();
     ThreadPool::Parallel_for(0, outer, [&](unsigned, std::size_t o) {
         const std::size_t n = std::size_t(m_count[o]);
-        std::memcpy(indices + starts[o], m_indices.data() + m_roomStart[o], n * sizeof(int));
-        std::memcpy(values + starts[o], m_values.data() + m_roomStart[o], n * sizeof(double));
+        std::memcpy(indices + starts[o], m_indices.get() + m_roomStart[o], n * sizeof(int));
+        std::memcpy(values + starts[o], m_values.get() + m_roomStart[o], n * sizeof(double));
     });
 }
 

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -70,8 +71,9 @@ private:
 
     std::vector<std::size_t> m_roomStart;
     std::vector<int> m_count;
-    std::vector<int> m_indices;
-    std::vector<double> m_values;
+    // The rooms (left unwritten until the vectors come).
+    std::unique_ptr<int[]> m_indices;
+    std::unique_ptr<double[]> m_values;
 };
 
 SparseColMatrix transposed_storage(const SparseRowMatrix& m);

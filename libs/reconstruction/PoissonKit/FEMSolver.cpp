@@ -24,6 +24,7 @@
 #include <mutex>
 #include <new>
 #include <queue>
+#include <stdexcept>
 #include <thread>
 
 
@@ -505,15 +506,25 @@ ColMatrix prolongation(const Context& c, int depth)
         const auto it = std::lower_bound(sortedRows.begin(), sortedRows.end(), std::pair<std::uint64_t, std::int32_t>(k, -1));
         return it != sortedRows.end() && it->first == k ? it->second : -1;
     };
-    const auto weights_of = [&](std::size_t j, BSplineBasis::Prolongation p[3]) {
+    // The 1-D weights of every coarse offset, worked out once.
+    const int firstIndex = c.basis.begin(depth - 1), endIndex = c.basis.end(depth - 1);
+    std::vector<BSplineBasis::Prolongation> axis;
+    for (int i = firstIndex; i < endIndex; ++i)
+        axis.push_back(c.basis.prolongation(depth - 1, i));
+    const auto weights_of = [&](std::size_t j, const BSplineBasis::Prolongation* p[3]) {
         for (int d = 0; d < 3; ++d)
-            p[d] = c.basis.prolongation(depth - 1, int(coarse[j]->offset[d]));
+        {
+            const int i = int(coarse[j]->offset[d]);
+            if (i < firstIndex || i >= endIndex)
+                throw std::logic_error("prolongation: a coarse node without a function");
+            p[d] = &axis[std::size_t(i - firstIndex)];
+        }
     };
     std::vector<std::size_t> rooms(coarse.size() + 1, 0);
     ThreadPool::Parallel_for(0, coarse.size(), [&](unsigned, std::size_t j) {
-        BSplineBasis::Prolongation p[3];
+        const BSplineBasis::Prolongation* p[3];
         weights_of(j, p);
-        rooms[j + 1] = p[0].weights.size() * p[1].weights.size() * p[2].weights.size();
+        rooms[j + 1] = p[0]->weights.size() * p[1]->weights.size() * p[2]->weights.size();
     });
     for (std::size_t j = 0; j < coarse.size(); ++j)
         rooms[j + 1] += rooms[j];
@@ -522,15 +533,15 @@ ColMatrix prolongation(const Context& c, int depth)
     ThreadPool::Parallel_for(0, coarse.size(), [&](unsigned thread, std::size_t j) {
         std::vector<CompressedBuilder::Entry>& column = entries[thread];
         column.clear();
-        BSplineBasis::Prolongation p[3];
+        const BSplineBasis::Prolongation* p[3];
         weights_of(j, p);
-        for (std::size_t z = 0; z < p[2].weights.size(); ++z)
-            for (std::size_t y = 0; y < p[1].weights.size(); ++y)
-                for (std::size_t x = 0; x < p[0].weights.size(); ++x)
+        for (std::size_t z = 0; z < p[2]->weights.size(); ++z)
+            for (std::size_t y = 0; y < p[1]->weights.size(); ++y)
+                for (std::size_t x = 0; x < p[0]->weights.size(); ++x)
                 {
-                    const double w = p[0].weights[x] * p[1].weights[y] * p[2].weights[z];
-                    const std::int64_t o[3] = {p[0].first + std::int64_t(x), p[1].first + std::int64_t(y),
-                                               p[2].first + std::int64_t(z)};
+                    const double w = p[0]->weights[x] * p[1]->weights[y] * p[2]->weights[z];
+                    const std::int64_t o[3] = {p[0]->first + std::int64_t(x), p[1]->first + std::int64_t(y),
+                                               p[2]->first + std::int64_t(z)};
                     if (w == 0.0 || o[0] < 0 || o[1] < 0 || o[2] < 0 || o[0] >= res || o[1] >= res || o[2] >= res)
                         continue;
                     const std::int32_t r = row_at(key(o[0], o[1], o[2]));
