@@ -555,21 +555,47 @@ ColMatrix prolongation(const Context& c, int depth)
     return m;
 }
 
-void gauss_seidel(const RowMatrix& a, const Eigen::VectorXd& b, Eigen::VectorXd& x, int sweeps)
+// Per row of a compressed matrix, the position of its diagonal entry among the stored ones (-1
+// for none).
+std::vector<int> diagonal_positions(const RowMatrix& a)
 {
+    if (!a.isCompressed())
+        throw std::logic_error("gauss_seidel: the matrix is not compressed");
+    std::vector<int> at(std::size_t(a.outerSize()), -1);
+    const int* starts = a.outerIndexPtr();
+    const int* columns = a.innerIndexPtr();
+    for_rows(at.size(), [&](std::size_t r) {
+        const int* e = std::lower_bound(columns + starts[r], columns + starts[r + 1], int(r));
+        if (e != columns + starts[r + 1] && *e == int(r))
+            at[r] = int(e - columns);
+    });
+    return at;
+}
+
+// Gauss–Seidel sweeps in row order; every row subtracts its off-diagonal terms in column order.
+void gauss_seidel(const RowMatrix& a, const std::vector<int>& diagonalAt, const Eigen::VectorXd& b, Eigen::VectorXd& x,
+                  int sweeps)
+{
+    const int* starts = a.outerIndexPtr();
+    const int* columns = a.innerIndexPtr();
+    const double* values = a.valuePtr();
+    double* v = x.data();
     for (int s = 0; s < sweeps; ++s)
     {
         RunControl::throw_if_cancelled();
         for (Eigen::Index r = 0; r < a.outerSize(); ++r)
         {
-            double sum = b[r], diagonal = 0.0;
-            for (RowMatrix::InnerIterator it(a, r); it; ++it)
-                if (it.col() == r)
-                    diagonal = it.value();
-                else
-                    sum -= it.value() * x[it.col()];
-            if (diagonal > 0.0)
-                x[r] = sum / diagonal;
+            const int d = diagonalAt[std::size_t(r)];
+            const int end = starts[r + 1];
+            if (d < 0)
+                continue;
+            double sum = b[r];
+            for (int e = starts[r]; e < d; ++e)
+                sum -= values[e] * v[columns[e]];
+            for (int e = d + 1; e < end; ++e)
+                sum -= values[e] * v[columns[e]];
+            if (values[d] > 0.0)
+                v[r] = sum / values[d];
         }
     }
 }
@@ -592,6 +618,7 @@ struct RegularHierarchy
 {
     int coarsest = 0;
     std::vector<RowMatrix> matrices;
+    std::vector<std::vector<int>> diagonals;  // diagonal_positions of every matrix
     std::vector<ColMatrix> prolongations;
 };
 
@@ -603,14 +630,14 @@ void v_cycle(const RegularHierarchy& h, int l, const Eigen::VectorXd& b, Eigen::
         conjugate_gradients(a, b, x, accuracy);
         return;
     }
-    gauss_seidel(a, b, x, sweeps);
+    gauss_seidel(a, h.diagonals[std::size_t(l)], b, x, sweeps);
     const ColMatrix& p = h.prolongations[std::size_t(l)];
     const Eigen::VectorXd r = b - a * x;
     const Eigen::VectorXd rc = p.transpose() * r;
     Eigen::VectorXd ec = Eigen::VectorXd::Zero(p.cols());
     v_cycle(h, l - 1, rc, ec, sweeps, accuracy);
     x += p * ec;
-    gauss_seidel(a, b, x, sweeps);
+    gauss_seidel(a, h.diagonals[std::size_t(l)], b, x, sweeps);
 }
 
 // The base depth by regular multigrid: `a` is its system (rows in the order of c.nodes(top)).
@@ -632,6 +659,9 @@ std::vector<double> solve_base(const Context& c, int top, RowMatrix a, const std
         h.matrices[std::size_t(l - 1)] = conservative_product(compressed_view(ptA), compressed_view(pRows), true);
         h.coarsest = l - 1;
     }
+    h.diagonals.resize(h.matrices.size());
+    for (int l = top; l > h.coarsest; --l)
+        h.diagonals[std::size_t(l)] = diagonal_positions(h.matrices[std::size_t(l)]);
     const Eigen::VectorXd b = Eigen::Map<const Eigen::VectorXd>(rhs.data(), Eigen::Index(rhs.size()));
     Eigen::VectorXd x = Eigen::VectorXd::Zero(Eigen::Index(rhs.size()));
     const int sweeps = settings.iterations(cycle, true, top);
