@@ -1628,21 +1628,33 @@ RowMatrix assemble_free_level(const Context& c, const DepthTables& t, const Neig
             if (cs < 0)
                 continue;
             const int cd[3] = {cell.slot % w - r, (cell.slot / w) % w - r, cell.slot / (w * w) - r};
+            // The cell's functions k (cell - 1 + k) that lie in the row's window, per axis:
+            // offsets cd - 1 + k within [-r, r].
+            int lo[3], hi[3];
+            for (int a = 0; a < 3; ++a)
+            {
+                lo[a] = std::max(0, 1 - r - cd[a]);
+                hi[a] = std::min(3, r + 2 - cd[a]);
+            }
+            if (lo[0] >= hi[0] || lo[1] >= hi[1] || lo[2] >= hi[2])
+                continue;
+            double* window = v + (cd[0] - 1 + r) + w * ((cd[1] - 1 + r) + w * (cd[2] - 1 + r));
             std::uint32_t begin, end;
             level.cell_range(std::size_t(cs), begin, end);
             for (std::uint32_t e = begin; e < end; ++e)
             {
                 const double* pv = &level.values[std::size_t(e) * 9];
                 const double own = level.scale[e] * pv[cell.ix] * pv[3 + cell.iy] * pv[6 + cell.iz];
-                for (int z = 0; z < 3; ++z)
-                    for (int y = 0; y < 3; ++y)
-                        for (int x = 0; x < 3; ++x)
-                        {
-                            const int d[3] = {cd[0] - 1 + x, cd[1] - 1 + y, cd[2] - 1 + z};
-                            if (std::abs(d[0]) > r || std::abs(d[1]) > r || std::abs(d[2]) > r)
-                                continue;
-                            v[(d[0] + r) + w * ((d[1] + r) + w * (d[2] + r))] += own * pv[x] * pv[3 + y] * pv[6 + z];
-                        }
+                // own * pv[x] * pv[3 + y] * pv[6 + z], multiplied left to right, its partial
+                // products shared.
+                double ownXY[3][3];
+                for (int y = lo[1]; y < hi[1]; ++y)
+                    for (int x = lo[0]; x < hi[0]; ++x)
+                        ownXY[y][x] = own * pv[x] * pv[3 + y];
+                for (int z = lo[2]; z < hi[2]; ++z)
+                    for (int y = lo[1]; y < hi[1]; ++y)
+                        for (int x = lo[0]; x < hi[0]; ++x)
+                            window[x + w * (y + w * z)] += ownXY[y][x] * pv[6 + z];
             }
         }
         std::vector<CompressedBuilder::Entry>& row = entries[thread];
