@@ -26,12 +26,12 @@ CompressedView view_of(const Matrix& m)
     return v;
 }
 
-void check_increasing(const int* indices, std::size_t count)
+// A vector's indices once sorted: an index given twice is a fault.
+void check_distinct(const int* sorted, std::size_t count)
 {
     for (std::size_t k = 1; k < count; ++k)
-        if (indices[k] <= indices[k - 1])
-            throw std::logic_error("CompressedSparse: index " + std::to_string(indices[k]) +
-                                   (indices[k] == indices[k - 1] ? " given twice in one vector" : " out of order"));
+        if (sorted[k] == sorted[k - 1])
+            throw std::logic_error("CompressedSparse: index " + std::to_string(sorted[k]) + " given twice in one vector");
 }
 
 // The other storage order of `a`: output vector i holds the entries of a's inner index i in
@@ -127,18 +127,7 @@ void CompressedBuilder::add(std::size_t outer, std::vector<Entry>& entries)
         indices[k] = entries[k].first;
         values[k] = entries[k].second;
     }
-    check_increasing(indices, entries.size());
-}
-
-void CompressedBuilder::add_sorted(std::size_t outer, const int* indices, std::size_t count, const double* values)
-{
-    check_increasing(indices, count);
-    const auto [to, toValues] = room(outer, count);
-    for (std::size_t k = 0; k < count; ++k)
-    {
-        to[k] = indices[k];
-        toValues[k] = values[indices[k]];
-    }
+    check_distinct(indices, entries.size());
 }
 
 template <class Matrix>
@@ -167,71 +156,118 @@ void CompressedBuilder::store(SparseColMatrix& m, std::size_t rows, std::size_t 
 SparseColMatrix transposed_storage(const SparseRowMatrix& m) { return transposed<SparseColMatrix>(m); }
 SparseRowMatrix transposed_storage(const SparseColMatrix& m) { return transposed<SparseRowMatrix>(m); }
 
-SparseRowMatrix conservative_product(const CompressedView& lhs, const CompressedView& rhs, bool dropZeros)
+namespace {
+
+// One row of a product being summed: the sums by column, which columns it has reached, and their
+// list (in the order reached until sorted).
+struct RowSums
 {
-    if (lhs.inner != rhs.outer)
-        throw std::logic_error("CompressedSparse: the product's sizes do not match");
-    // Per thread: the row's sums by column, which columns it has reached, and their list.
-    struct Scratch
+    explicit RowSums(std::size_t columns) : values(columns), seen(columns, 0), indices(columns) {}
+
+    // Adds x times row k of `rhs`, entry by entry: a column's first product is assigned, the
+    // later ones added.
+    void add(double x, const CompressedView& rhs, std::size_t k)
     {
-        std::vector<double> values;
-        std::vector<std::uint8_t> seen;
-        std::vector<int> indices;
-    };
-    std::vector<Scratch> scratch(ThreadPool::num_threads());
-    for (Scratch& s : scratch)
-    {
-        s.values.resize(rhs.inner);
-        s.seen.assign(rhs.inner, 0);
-        s.indices.resize(rhs.inner);
-    }
-    // The columns every row reaches, listed into the thread's scratch: their count.
-    const auto reach = [&](Scratch& s, std::size_t i, bool sums) {
-        std::size_t count = 0;
-        for (int e = lhs.starts[i]; e < lhs.starts[i + 1]; ++e)
+        for (int f = rhs.starts[k]; f < rhs.starts[k + 1]; ++f)
         {
-            const double x = lhs.values[e];
-            const std::size_t k = std::size_t(lhs.indices[e]);
-            for (int f = rhs.starts[k]; f < rhs.starts[k + 1]; ++f)
+            const std::size_t j = std::size_t(rhs.indices[f]);
+            if (!seen[j])
             {
-                const std::size_t j = std::size_t(rhs.indices[f]);
-                if (!s.seen[j])
-                {
-                    s.seen[j] = 1;
-                    if (sums)
-                        s.values[j] = x * rhs.values[f];
-                    s.indices[count++] = int(j);
-                }
-                else if (sums)
-                    s.values[j] += x * rhs.values[f];
+                seen[j] = 1;
+                values[j] = x * rhs.values[f];
+                indices[count++] = int(j);
             }
+            else
+                values[j] += x * rhs.values[f];
         }
+    }
+    void sort() { std::sort(indices.begin(), indices.begin() + std::ptrdiff_t(count)); }
+    void clear()
+    {
         for (std::size_t k = 0; k < count; ++k)
-            s.seen[std::size_t(s.indices[k])] = 0;
-        return count;
+            seen[std::size_t(indices[k])] = 0;
+        count = 0;
+    }
+
+    std::vector<double> values;
+    std::vector<std::uint8_t> seen;
+    std::vector<int> indices;
+    std::size_t count = 0;
+};
+
+}  // namespace
+
+SparseRowMatrix conservative_product(const CompressedView& lhs, const CompressedView& mid, const CompressedView& rhs,
+                                     bool dropZeros)
+{
+    if (lhs.inner != mid.outer || mid.inner != rhs.outer)
+        throw std::logic_error("CompressedSparse: the product's sizes do not match");
+    const unsigned threads = ThreadPool::num_threads();
+    std::vector<RowSums> left, right;
+    for (unsigned t = 0; t < threads; ++t)
+    {
+        left.emplace_back(mid.inner);
+        right.emplace_back(rhs.inner);
+    }
+    // Per thread, the rows it made one after the other (room for its share, with some to spare,
+    // set aside here); per row its thread, start and count.
+    struct Part
+    {
+        std::vector<int> indices;
+        std::vector<double> values;
     };
-    std::vector<std::size_t> rooms(lhs.outer + 1, 0);
-    ThreadPool::Parallel_for(0, lhs.outer, [&](unsigned thread, std::size_t i) { rooms[i + 1] = reach(scratch[thread], i, false); });
-    for (std::size_t i = 0; i < lhs.outer; ++i)
-        rooms[i + 1] += rooms[i];
-    CompressedBuilder builder(std::move(rooms));
+    std::vector<Part> parts(threads);
+    const auto average = [](const CompressedView& m) { return m.outer ? std::size_t(m.starts[m.outer]) / m.outer + 1 : 1; };
+    const std::size_t share = (lhs.outer / threads + 64) * std::max(average(mid), average(rhs)) * 3 / 2;
+    for (Part& part : parts)
+    {
+        part.indices.reserve(share);
+        part.values.reserve(share);
+    }
+    std::vector<std::uint32_t> rowThread(lhs.outer);
+    std::vector<std::size_t> rowStart(lhs.outer);
+    std::vector<int> rowCount(lhs.outer);
     ThreadPool::Parallel_for(0, lhs.outer, [&](unsigned thread, std::size_t i) {
-        Scratch& s = scratch[thread];
-        const std::size_t count = reach(s, i, true);
-        std::sort(s.indices.begin(), s.indices.begin() + std::ptrdiff_t(count));
-        std::size_t kept = count;
-        if (dropZeros)
+        // Row i of lhs * mid, then that row (in increasing column) times rhs.
+        RowSums& a = left[thread];
+        for (int e = lhs.starts[i]; e < lhs.starts[i + 1]; ++e)
+            a.add(lhs.values[e], mid, std::size_t(lhs.indices[e]));
+        a.sort();
+        RowSums& c = right[thread];
+        for (std::size_t t = 0; t < a.count; ++t)
         {
-            // prune(0.0) keeps a value unless |value| <= 0 (so NaN stays).
-            kept = 0;
-            for (std::size_t k = 0; k < count; ++k)
-                if (!(std::abs(s.values[std::size_t(s.indices[k])]) <= 0.0))
-                    s.indices[kept++] = s.indices[k];
+            const std::size_t k = std::size_t(a.indices[t]);
+            c.add(a.values[k], rhs, k);
         }
-        builder.add_sorted(i, s.indices.data(), kept, s.values.data());
+        a.clear();
+        c.sort();
+        Part& part = parts[thread];
+        rowThread[i] = thread;
+        rowStart[i] = part.indices.size();
+        for (std::size_t t = 0; t < c.count; ++t)
+        {
+            const double v = c.values[std::size_t(c.indices[t])];
+            // prune(0.0) keeps a value unless |value| <= 0 (so NaN stays).
+            if (dropZeros && std::abs(v) <= 0.0)
+                continue;
+            part.indices.push_back(c.indices[t]);
+            part.values.push_back(v);
+        }
+        rowCount[i] = int(part.indices.size() - rowStart[i]);
+        c.clear();
     });
-    SparseRowMatrix result;
-    builder.store(result, lhs.outer, rhs.inner);
+    SparseRowMatrix result(Eigen::Index(lhs.outer), Eigen::Index(rhs.inner));
+    int* starts = result.outerIndexPtr();
+    for (std::size_t i = 0; i < lhs.outer; ++i)
+        starts[i + 1] = starts[i] + rowCount[i];
+    result.resizeNonZeros(starts[lhs.outer]);
+    int* indices = result.innerIndexPtr();
+    double* values = result.valuePtr();
+    ThreadPool::Parallel_for(0, lhs.outer, [&](unsigned, std::size_t i) {
+        const Part& part = parts[rowThread[i]];
+        std::memcpy(indices + starts[i], part.indices.data() + rowStart[i], std::size_t(rowCount[i]) * sizeof(int));
+        std::memcpy(values + starts[i], part.values.data() + rowStart[i], std::size_t(rowCount[i]) * sizeof(double));
+    });
     return result;
 }
 

@@ -5,12 +5,12 @@
 //    column-major one) from each vector's entries in any order, as setFromTriplets makes it from
 //    triplets with no (row, column) pair twice (a pair given twice is a fault: std::logic_error);
 //  - transposed_storage: the same matrix in the other storage order, as Eigen's conversion;
-//  - conservative_product: lhs * rhs as Eigen's conservative sparse product sums it. Entry
-//    (i, j) is the sum of lhs(i, k) * rhs(k, j) over the k stored in both, in increasing k, the
-//    first product assigned and the later ones added; the result keeps every entry some pair
-//    reaches, zero or not, unless `dropZeros` leaves the exact zeros out as prune(0.0) does.
-//    Every order Eigen evaluates a product in adds the pairs of one entry in increasing k, so
-//    the result is the same whichever storage orders the operands had.
+//  - conservative_product: lhs * mid * rhs as Eigen's conservative sparse products sum it. In
+//    one product, entry (i, j) is the sum of lhs(i, k) * rhs(k, j) over the k stored in both, in
+//    increasing k, the first product assigned and the later ones added; the result keeps every
+//    entry some pair reaches, zero or not (`dropZeros` leaves the exact zeros of the final
+//    result out, as prune(0.0) does). Every order Eigen evaluates a product in adds the pairs of
+//    one entry in increasing k, so the result does not depend on the operands' storage orders.
 // Every vector of a result is made by one thread from the input alone, so the result does not
 // depend on the number of threads. The matrices taken must be compressed.
 
@@ -57,8 +57,6 @@ public:
 
     // Vector `outer`'s entries, in any order: sorted by inner index here (`entries` is reordered).
     void add(std::size_t outer, std::vector<Entry>& entries);
-    // Vector `outer`'s entries at `indices` (increasing) with their values at values[index].
-    void add_sorted(std::size_t outer, const int* indices, std::size_t count, const double* values);
 
     // The matrix rows x cols of the vectors added (rows for a row-major matrix, columns otherwise).
     void store(SparseRowMatrix& m, std::size_t rows, std::size_t cols) const;
@@ -79,8 +77,10 @@ private:
 SparseColMatrix transposed_storage(const SparseRowMatrix& m);
 SparseRowMatrix transposed_storage(const SparseColMatrix& m);
 
-// lhs * rhs from the rows of both (compressed_view of a row-major matrix, or of a column-major
-// one for its transpose): the result's rows.
-SparseRowMatrix conservative_product(const CompressedView& lhsRows, const CompressedView& rhsRows, bool dropZeros);
+// (lhs * mid) * rhs from the rows of all three (compressed_view of a row-major matrix, or of a
+// column-major one for its transpose): the result's rows. The rows of lhs * mid are summed as
+// Eigen sums that product into a temporary, then each is multiplied by rhs in increasing column.
+SparseRowMatrix conservative_product(const CompressedView& lhsRows, const CompressedView& midRows,
+                                     const CompressedView& rhsRows, bool dropZeros);
 
 }  // namespace Xol::prkit

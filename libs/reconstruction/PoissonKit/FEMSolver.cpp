@@ -655,8 +655,8 @@ std::vector<double> solve_base(const Context& c, int top, RowMatrix a, const std
         // The Galerkin operator P^T A P, summed as (P^T A) P, without its exact zeros.
         const ColMatrix& p = h.prolongations[std::size_t(l)];
         const RowMatrix pRows = transposed_storage(p);
-        const RowMatrix ptA = conservative_product(compressed_view(p), compressed_view(h.matrices[std::size_t(l)]), false);
-        h.matrices[std::size_t(l - 1)] = conservative_product(compressed_view(ptA), compressed_view(pRows), true);
+        h.matrices[std::size_t(l - 1)] = conservative_product(compressed_view(p), compressed_view(h.matrices[std::size_t(l)]),
+                                                              compressed_view(pRows), true);
         h.coarsest = l - 1;
     }
     h.diagonals.resize(h.matrices.size());

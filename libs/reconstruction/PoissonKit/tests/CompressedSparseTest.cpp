@@ -153,9 +153,8 @@ SparseRowMatrix eigen_galerkin(const SparseColMatrix& p, const SparseRowMatrix& 
 
 SparseRowMatrix parallel_galerkin(const SparseColMatrix& p, const SparseRowMatrix& a)
 {
-    const SparseRowMatrix ptA = conservative_product(compressed_view(p), compressed_view(a), false);
     const SparseRowMatrix pRows = transposed_storage(p);
-    return conservative_product(compressed_view(ptA), compressed_view(pRows), true);
+    return conservative_product(compressed_view(p), compressed_view(a), compressed_view(pRows), true);
 }
 
 }  // namespace
@@ -220,9 +219,6 @@ TEST(CompressedSparse, BuilderRefusesAnIndexTwiceAndAVectorBeyondItsRoom)
     EXPECT_THROW(builder.add(0, twice), std::logic_error);
     std::vector<CompressedBuilder::Entry> tooMany{{0, 1.0}, {1, 1.0}, {2, 1.0}, {3, 1.0}};
     EXPECT_THROW(builder.add(1, tooMany), std::logic_error);
-    const int unsorted[] = {3, 1};
-    const double values[] = {0.0, 1.0, 0.0, 2.0};
-    EXPECT_THROW(builder.add_sorted(1, unsorted, 2, values), std::logic_error);
     std::mt19937 rng(1);
     SparseColMatrix m = random_matrix(rng, 5, 5, 2, false);
     m.reserve(Eigen::VectorXi::Constant(5, 2));  // uncompressed
@@ -249,37 +245,44 @@ TEST(CompressedSparse, ProductIsEigensConservativeProduct)
 {
     struct Case
     {
-        int rows, inner, cols, perRow;
+        int rows, inner, mid, cols, perRow;
         bool cancelling;
     };
-    // Tall and wide results (Eigen sorts them by different paths), arbitrary and cancelling values.
+    // Tall and wide results (Eigen sorts them by different paths), arbitrary and cancelling
+    // values, empty rows.
     const Case cases[] = {
-        {400, 300, 90, 5, false}, {90, 300, 400, 5, false}, {400, 300, 90, 5, true},
-        {250, 250, 250, 12, true}, {300, 40, 300, 3, false}, {1, 50, 1, 20, false},
+        {400, 300, 200, 90, 5, false}, {90, 300, 200, 400, 5, false}, {400, 300, 200, 90, 4, true},
+        {250, 250, 250, 250, 8, true}, {300, 40, 300, 30, 3, false}, {1, 50, 50, 1, 20, false},
+        {200, 100, 100, 100, 1, false},
     };
     for (unsigned threads : {1u, 4u})
         for (const Case& t : cases)
         {
             SCOPED_TRACE("threads " + std::to_string(threads) + ", " + std::to_string(t.rows) + "x" +
-                         std::to_string(t.inner) + "x" + std::to_string(t.cols) + (t.cancelling ? " cancelling" : ""));
+                         std::to_string(t.inner) + "x" + std::to_string(t.mid) + "x" + std::to_string(t.cols) +
+                         (t.cancelling ? " cancelling" : ""));
             PoolScope pool(threads);
             std::mt19937 rng(7);
             const SparseColMatrix l = random_matrix(rng, t.rows, t.inner, t.perRow, t.cancelling);
-            const SparseColMatrix r = random_matrix(rng, t.inner, t.cols, t.perRow, t.cancelling);
-            const SparseRowMatrix lRows = l, rRows = r;
-            const SparseRowMatrix expected = SparseColMatrix(l * r);
-            EXPECT_TRUE(identical(conservative_product(compressed_view(lRows), compressed_view(rRows), false), expected));
-            SparseColMatrix prunedCols = l * r;
+            const SparseColMatrix m = random_matrix(rng, t.inner, t.mid, t.perRow, t.cancelling);
+            const SparseColMatrix r = random_matrix(rng, t.mid, t.cols, t.perRow, t.cancelling);
+            const SparseRowMatrix lRows = l, mRows = m, rRows = r;
+            const SparseRowMatrix expected = SparseColMatrix(l * m * r);
+            EXPECT_TRUE(identical(conservative_product(compressed_view(lRows), compressed_view(mRows), compressed_view(rRows), false),
+                                  expected));
+            SparseColMatrix prunedCols = l * m * r;
             prunedCols.prune(0.0);
             const SparseRowMatrix pruned = prunedCols;
-            const SparseRowMatrix got = conservative_product(compressed_view(lRows), compressed_view(rRows), true);
+            const SparseRowMatrix got =
+                conservative_product(compressed_view(lRows), compressed_view(mRows), compressed_view(rRows), true);
             EXPECT_TRUE(identical(got, pruned));
             if (t.cancelling)
                 EXPECT_LT(got.nonZeros(), expected.nonZeros());  // the case has exact zeros to drop
-            // The transpose of a column-major matrix read as rows: l^T (l r).
-            const SparseRowMatrix lr = expected;
-            EXPECT_TRUE(identical(conservative_product(compressed_view(l), compressed_view(lr), false),
-                                  SparseRowMatrix(SparseColMatrix(SparseColMatrix(l.transpose()) * SparseColMatrix(lr)))));
+            // A column-major matrix read as the rows of its transpose: l^T (l m) r.
+            const SparseColMatrix lm = l * m;
+            const SparseRowMatrix lmRows = lm;
+            EXPECT_TRUE(identical(conservative_product(compressed_view(l), compressed_view(lmRows), compressed_view(rRows), false),
+                                  SparseRowMatrix(SparseColMatrix(SparseColMatrix(l.transpose()) * lm * r))));
         }
 }
 
