@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -106,33 +107,28 @@ GridPair grid_pair(std::mt19937& rng, int side)
     const auto at = [](const std::vector<int>& order, int n, int x, int y, int z) {
         return order[std::size_t(x + n * (y + n * z))];
     };
+    // f(node, fine offset, weight) for every node of an n^3 grid and the 27 fine offsets around
+    // `stride` times its own that lie in the fine grid.
+    const auto around = [side](int n, int stride, const auto& f) {
+        const double w[3] = {0.5, 1.0, 0.5};
+        for (int z = 0; z < n; ++z)
+            for (int y = 0; y < n; ++y)
+                for (int x = 0; x < n; ++x)
+                    for (int d = 0; d < 27; ++d)
+                    {
+                        const int k[3] = {d % 3, d / 3 % 3, d / 9};
+                        const int o[3] = {stride * x + k[0] - 1, stride * y + k[1] - 1, stride * z + k[2] - 1};
+                        if (std::min({o[0], o[1], o[2]}) >= 0 && std::max({o[0], o[1], o[2]}) < side)
+                            f(std::array<int, 3>{x, y, z}, o, w[k[0]] * w[k[1]] * w[k[2]]);
+                    }
+    };
     std::vector<Eigen::Triplet<double>> ta, tp;
-    for (int z = 0; z < side; ++z)
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x)
-                for (int dz = -1; dz <= 1; ++dz)
-                    for (int dy = -1; dy <= 1; ++dy)
-                        for (int dx = -1; dx <= 1; ++dx)
-                        {
-                            const int o[3] = {x + dx, y + dy, z + dz};
-                            if (std::min({o[0], o[1], o[2]}) < 0 || std::max({o[0], o[1], o[2]}) >= side)
-                                continue;
-                            ta.emplace_back(at(fine, side, x, y, z), at(fine, side, o[0], o[1], o[2]), draw(rng, false));
-                        }
-    const double w[3] = {0.5, 1.0, 0.5};
-    for (int z = 0; z < coarseSide; ++z)
-        for (int y = 0; y < coarseSide; ++y)
-            for (int x = 0; x < coarseSide; ++x)
-                for (int dz = -1; dz <= 1; ++dz)
-                    for (int dy = -1; dy <= 1; ++dy)
-                        for (int dx = -1; dx <= 1; ++dx)
-                        {
-                            const int o[3] = {2 * x + dx, 2 * y + dy, 2 * z + dz};
-                            if (std::min({o[0], o[1], o[2]}) < 0 || std::max({o[0], o[1], o[2]}) >= side)
-                                continue;
-                            tp.emplace_back(at(fine, side, o[0], o[1], o[2]), at(coarse, coarseSide, x, y, z),
-                                            w[dx + 1] * w[dy + 1] * w[dz + 1]);
-                        }
+    around(side, 1, [&](const std::array<int, 3>& n, const int* o, double) {
+        ta.emplace_back(at(fine, side, n[0], n[1], n[2]), at(fine, side, o[0], o[1], o[2]), draw(rng, false));
+    });
+    around(coarseSide, 2, [&](const std::array<int, 3>& n, const int* o, double weight) {
+        tp.emplace_back(at(fine, side, o[0], o[1], o[2]), at(coarse, coarseSide, n[0], n[1], n[2]), weight);
+    });
     const int n = side * side * side, m = coarseSide * coarseSide * coarseSide;
     GridPair g;
     g.a.resize(n, n);
