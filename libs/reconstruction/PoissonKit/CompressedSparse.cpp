@@ -136,7 +136,7 @@ void CompressedBuilder::store_into(Matrix& m, std::size_t rows, std::size_t cols
     const std::size_t outer = Matrix::IsRowMajor ? rows : cols;
     if (outer != m_count.size())
         throw std::logic_error("CompressedBuilder: the matrix's vectors are not the vectors added");
-    m = Matrix(Eigen::Index(rows), Eigen::Index(cols));
+    m.resize(Eigen::Index(rows), Eigen::Index(cols));  // no entries
     int* starts = m.outerIndexPtr();
     for (std::size_t o = 0; o < outer; ++o)
         starts[o + 1] = starts[o] + m_count[o];

@@ -640,23 +640,26 @@ void v_cycle(const RegularHierarchy& h, int l, const Eigen::VectorXd& b, Eigen::
     gauss_seidel(a, h.diagonals[std::size_t(l)], b, x, sweeps);
 }
 
-// The base depth by regular multigrid: `a` is its system (rows in the order of c.nodes(top)).
-std::vector<double> solve_base(const Context& c, int top, RowMatrix a, const std::vector<double>& rhs,
+// The base depth by regular multigrid: `a` is its system (rows in the order of c.nodes(top)),
+// taken over. (Eigen's sparse matrices copy on assignment, even from a temporary: the matrices
+// are swapped into place.)
+std::vector<double> solve_base(const Context& c, int top, RowMatrix&& a, const std::vector<double>& rhs,
                                const SolverSettings& settings, int cycle)
 {
     RegularHierarchy h;
     h.matrices.resize(std::size_t(top + 1));
     h.prolongations.resize(std::size_t(top + 1));
-    h.matrices[std::size_t(top)] = std::move(a);
+    h.matrices[std::size_t(top)].swap(a);
     h.coarsest = top;
     for (int l = top; l > 0 && !c.nodes(l - 1).empty(); --l)
     {
-        h.prolongations[std::size_t(l)] = prolongation(c, l);
+        ColMatrix p = prolongation(c, l);
         // The Galerkin operator P^T A P, summed as (P^T A) P, without its exact zeros.
-        const ColMatrix& p = h.prolongations[std::size_t(l)];
         const RowMatrix pRows = transposed_storage(p);
-        h.matrices[std::size_t(l - 1)] = conservative_product(compressed_view(p), compressed_view(h.matrices[std::size_t(l)]),
-                                                              compressed_view(pRows), true);
+        RowMatrix coarse = conservative_product(compressed_view(p), compressed_view(h.matrices[std::size_t(l)]),
+                                                compressed_view(pRows), true);
+        h.matrices[std::size_t(l - 1)].swap(coarse);
+        h.prolongations[std::size_t(l)].swap(p);
         h.coarsest = l - 1;
     }
     h.diagonals.resize(h.matrices.size());
