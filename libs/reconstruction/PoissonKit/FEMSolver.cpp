@@ -484,25 +484,11 @@ ColMatrix prolongation(const Context& c, int depth)
     const std::int64_t res = (std::int64_t(1) << depth) + 1;
     const auto key = [res](std::int64_t x, std::int64_t y, std::int64_t z) { return std::uint64_t(x + res * (y + res * z)); };
     const auto key_of = [&](std::size_t r) { return key(fine[r]->offset[0], fine[r]->offset[1], fine[r]->offset[2]); };
-    // The fine row at an offset: a table over the whole grid when the depth fills most of it,
-    // the rows sorted by offset otherwise.
-    const std::uint64_t cells = std::uint64_t(res * res * res);
-    std::vector<std::int32_t> rowAt;
-    std::vector<std::pair<std::uint64_t, std::int32_t>> sortedRows;
-    if (cells <= 4 * std::uint64_t(fine.size()) + 4096)
-    {
-        rowAt.assign(cells, -1);
-        ThreadPool::Parallel_for(0, fine.size(), [&](unsigned, std::size_t r) { rowAt[key_of(r)] = std::int32_t(r); });
-    }
-    else
-    {
-        sortedRows.resize(fine.size());
-        ThreadPool::Parallel_for(0, fine.size(), [&](unsigned, std::size_t r) { sortedRows[r] = {key_of(r), std::int32_t(r)}; });
-        std::sort(sortedRows.begin(), sortedRows.end());
-    }
+    // The fine row at an offset: the rows sorted by offset (the first row of an offset).
+    std::vector<std::pair<std::uint64_t, std::int32_t>> sortedRows(fine.size());
+    ThreadPool::Parallel_for(0, fine.size(), [&](unsigned, std::size_t r) { sortedRows[r] = {key_of(r), std::int32_t(r)}; });
+    std::sort(sortedRows.begin(), sortedRows.end());
     const auto row_at = [&](std::uint64_t k) -> std::int32_t {
-        if (!rowAt.empty())
-            return rowAt[k];
         const auto it = std::lower_bound(sortedRows.begin(), sortedRows.end(), std::pair<std::uint64_t, std::int32_t>(k, -1));
         return it != sortedRows.end() && it->first == k ? it->second : -1;
     };
