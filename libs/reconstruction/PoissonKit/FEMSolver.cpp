@@ -514,7 +514,7 @@ ColMatrix prolongation(const Context& c, int depth)
     });
     for (std::size_t j = 0; j < coarse.size(); ++j)
         rooms[j + 1] += rooms[j];
-    std::vector<std::vector<CompressedBuilder::Entry>> entries = entry_scratch(64);
+    std::vector<std::vector<CompressedBuilder::Entry>> entries = entry_scratch(64);  // up to 4 x 4 x 4 for degree 2
     CompressedBuilder builder(std::move(rooms));
     ThreadPool::Parallel_for(0, coarse.size(), [&](unsigned thread, std::size_t j) {
         std::vector<CompressedBuilder::Entry>& column = entries[thread];
@@ -546,7 +546,7 @@ ColMatrix prolongation(const Context& c, int depth)
 std::vector<int> diagonal_positions(const RowMatrix& a)
 {
     if (!a.isCompressed())
-        throw std::logic_error("gauss_seidel: the matrix is not compressed");
+        throw std::logic_error("diagonal_positions: the matrix is not compressed");
     std::vector<int> at(std::size_t(a.outerSize()), -1);
     const int* starts = a.outerIndexPtr();
     const int* columns = a.innerIndexPtr();
@@ -1627,7 +1627,9 @@ RowMatrix assemble_free_level(const Context& c, const DepthTables& t, const Neig
             }
             if (lo[0] >= hi[0] || lo[1] >= hi[1] || lo[2] >= hi[2])
                 continue;
-            double* window = v + (cd[0] - 1 + r) + w * ((cd[1] - 1 + r) + w * (cd[2] - 1 + r));
+            // The slot of the cell's function (0, 0, 0) relative to the row (outside the window
+            // when lo > 0).
+            const int corner = (cd[0] - 1 + r) + w * ((cd[1] - 1 + r) + w * (cd[2] - 1 + r));
             std::uint32_t begin, end;
             level.cell_range(std::size_t(cs), begin, end);
             for (std::uint32_t e = begin; e < end; ++e)
@@ -1643,7 +1645,7 @@ RowMatrix assemble_free_level(const Context& c, const DepthTables& t, const Neig
                 for (int z = lo[2]; z < hi[2]; ++z)
                     for (int y = lo[1]; y < hi[1]; ++y)
                         for (int x = lo[0]; x < hi[0]; ++x)
-                            window[x + w * (y + w * z)] += ownXY[y][x] * pv[6 + z];
+                            v[corner + x + w * (y + w * z)] += ownXY[y][x] * pv[6 + z];
             }
         }
         std::vector<CompressedBuilder::Entry>& row = entries[thread];
