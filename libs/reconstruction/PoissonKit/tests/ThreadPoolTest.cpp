@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -206,6 +207,43 @@ TEST(ThreadPool, OpenMPLoopsLeaveNoIdleWorkerBehind)
     }
 }
 #endif
+
+namespace {
+double process_cpu_seconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+double thread_cpu_seconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+}  // namespace
+
+// One chunk holds all the work: the participants without one wait asleep, not spinning on their
+// cores, so the loop costs about its one busy thread's processor time.
+TEST(ThreadPool, OpenMPParticipantsOutOfChunksWaitAsleep)
+{
+    PoolScope scope(Type::OpenMP, 4);
+    ThreadPool::Parallel_for(0, 4, [](unsigned, std::size_t) {}, Schedule::Static, 1);  // start the team
+    constexpr double kWork = 0.06;
+    const double before = process_cpu_seconds();
+    std::atomic<int> done{0};
+    ThreadPool::Parallel_for(0, 4, [&](unsigned, std::size_t i) {
+        if (i == 0)
+            for (const double start = thread_cpu_seconds(); thread_cpu_seconds() - start < kWork;)
+            {
+            }
+        ++done;
+    }, Schedule::Static, 1);
+    const double used = process_cpu_seconds() - before;
+    EXPECT_EQ(done.load(), 4);
+    EXPECT_GE(used, kWork);
+    EXPECT_LT(used, kWork + 0.02) << "the idle participants spun";
+}
 
 TEST(ThreadPool, BodyExceptionReachesTheCallerAndThePoolStaysUsable)
 {
