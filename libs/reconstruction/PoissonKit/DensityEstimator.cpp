@@ -214,7 +214,7 @@ void grow_splat_neighborhoods(FEMTree& tree, const std::vector<FEMTreeNode*>& ce
 std::vector<SlabTask> slab_tasks(int minDepth, int maxDepth, int slabsPerDepth)
 {
     std::vector<SlabTask> tasks;
-    for (int d = maxDepth; d >= minDepth; --d)
+    for (int d = minDepth; d <= maxDepth; ++d)
     {
         // With the column beyond the upper face.
         const std::int64_t columns = (std::int64_t(1) << std::clamp(d, 0, 40)) + 1;
@@ -226,10 +226,11 @@ std::vector<SlabTask> slab_tasks(int minDepth, int maxDepth, int slabsPerDepth)
     return tasks;
 }
 
-void splat_rows(const FEMTree& tree, const std::vector<const FEMTreeNode*>& centres, std::vector<SplatRow>& rows)
+std::unique_ptr<SplatRow[]> splat_rows(const FEMTree& tree, const std::vector<const FEMTreeNode*>& centres)
 {
     const unsigned threads = std::max(1u, ThreadPool::num_threads());
-    rows.resize(centres.size());
+    // Left uninitialised: the loop writes every field of every row.
+    std::unique_ptr<SplatRow[]> rows(new SplatRow[centres.size()]);
     std::vector<NeighborKey> keys(threads);
     ThreadPool::Parallel_for(0, centres.size(), [&](unsigned t, std::size_t k) {
         const FEMTreeNode& c = *centres[k];
@@ -254,6 +255,19 @@ void splat_rows(const FEMTree& tree, const std::vector<const FEMTreeNode*>& cent
                     row.node[i * 9 + j * 3 + l] = m ? std::uint32_t(m->nodeIndex) : kNoSplatNode;
                 }
     }, ThreadPool::Schedule::Static, std::max<std::size_t>(256, centres.size() / (std::size_t(threads) * 4) + 1));
+    return rows;
+}
+
+std::vector<const FEMTreeNode*> marked_nodes_in_index_order(std::vector<MappedVector<const FEMTreeNode*>>& found,
+                                                            const MarkedNodes& marked)
+{
+    std::vector<const FEMTreeNode*> nodes(marked.marked());
+    ThreadPool::Parallel_for(0, found.size(), [&](unsigned, std::size_t l) {
+        for (const FEMTreeNode* n : found[l])
+            nodes[marked.rank(std::size_t(n->nodeIndex))] = n;
+        found[l].release();
+    }, ThreadPool::Schedule::Dynamic, 1);
+    return nodes;
 }
 
 std::vector<std::uint32_t> samples_in_tree_order(const std::vector<NodeAndPointSample<float>>& samples)

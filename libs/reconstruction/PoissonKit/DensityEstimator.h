@@ -166,7 +166,7 @@ public:
         return (word.load(std::memory_order_relaxed) & bit) == 0 &&
                (word.fetch_or(bit, std::memory_order_relaxed) & bit) == 0;
     }
-    // Once the marking is done, before rank().
+    // Once the marking is done, before rank() and marked().
     void count()
     {
         m_before.resize(m_words.size());
@@ -176,7 +176,10 @@ public:
             m_before[w] = sum;
             sum += std::uint32_t(std::popcount(m_words[w]));
         }
+        m_marked = sum;
     }
+    // The number of marked indices.
+    std::size_t marked() const { return m_marked; }
     std::uint32_t rank(std::size_t i) const
     {
         const std::uint64_t below = (std::uint64_t(1) << (i & 63)) - 1;
@@ -186,10 +189,19 @@ public:
 private:
     std::vector<std::uint64_t> m_words;
     std::vector<std::uint32_t> m_before;  // marked indices before each word
+    std::size_t m_marked = 0;
 };
 
+// The nodes of the lists `found` (each node marked once in `marked`, after marked.count()) in
+// the order of their indices: each goes to its rank, list by list on the pool. The lists are
+// released.
+std::vector<const FEMTreeNode*> marked_nodes_in_index_order(std::vector<MappedVector<const FEMTreeNode*>>& found,
+                                                            const MarkedNodes& marked);
+
 // One task of a splat or constraint pass: the nodes of depth `depth` whose x offset lies in
-// [lo, hi). The tasks of a depth range, finest depth first, cover every node of those depths.
+// [lo, hi). The tasks of a depth range, coarsest depth first, cover every node of those depths.
+// Every sample or point has work at each depth, and a coarse depth has fewer slabs to share
+// it, so its tasks are the longest: taken first, they leave the short ones to fill the end.
 struct SlabTask
 {
     int depth;
@@ -215,8 +227,9 @@ struct SplatRow
     std::uint32_t node[27];
 };
 
-// The rows of `centres` (distinct nodes in depth-first order), row k for centres[k].
-void splat_rows(const FEMTree& tree, const std::vector<const FEMTreeNode*>& centres, std::vector<SplatRow>& rows);
+// The rows of `centres` (distinct nodes in depth-first order), row k for centres[k]; the rows'
+// memory is first written on the pool.
+std::unique_ptr<SplatRow[]> splat_rows(const FEMTree& tree, const std::vector<const FEMTreeNode*>& centres);
 
 // The splats of samples 0 .. anchors.size() - 1. anchors[i] is the deepest centre of sample i
 // (null: none); centre(i, depth, node, p, value, rank) gives the centre of sample i at `depth`
@@ -269,16 +282,8 @@ SparseNodeData<T> splat_samples(FEMTree& tree, const std::vector<FEMTreeNode*>& 
     });
     RunControl::throw_if_cancelled();
     marked.count();
-    std::vector<const FEMTreeNode*> distinct;
-    for (auto& list : found)
-    {
-        distinct.insert(distinct.end(), list.begin(), list.end());
-        list.release();
-    }
-    std::sort(distinct.begin(), distinct.end(),
-              [](const FEMTreeNode* a, const FEMTreeNode* b) { return a->nodeIndex < b->nodeIndex; });
-    std::vector<SplatRow> rows;
-    splat_rows(tree, distinct, rows);
+    std::vector<const FEMTreeNode*> distinct = marked_nodes_in_index_order(found, marked);
+    std::unique_ptr<SplatRow[]> rows = splat_rows(tree, distinct);
     std::vector<const FEMTreeNode*>().swap(distinct);
     ThreadPool::Parallel_for(0, count, [&](unsigned, std::size_t i) {
         for (std::vector<std::uint32_t>& r : rowAt)
@@ -347,7 +352,7 @@ SparseNodeData<T> splat_samples(FEMTree& tree, const std::vector<FEMTreeNode*>& 
         }
     }, ThreadPool::Schedule::Dynamic, 1);
     std::vector<std::uint32_t>().swap(local);
-    std::vector<SplatRow>().swap(rows);
+    rows.reset();
     std::vector<std::vector<std::uint32_t>>().swap(rowAt);
     // The entries in the order of their first touches.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> order = order_first_touches(keys, count);

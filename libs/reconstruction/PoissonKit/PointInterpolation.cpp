@@ -205,15 +205,9 @@ void AddInterpolationConstraints(const FEMTree& tree, int signature, const Point
     });
     RunControl::throw_if_cancelled();
     marked.count();
-    std::vector<const FEMTreeNode*> cells;
-    for (auto& list : found)
-    {
-        cells.insert(cells.end(), list.begin(), list.end());
-        list.release();
-    }
-    std::sort(cells.begin(), cells.end(),
-              [](const FEMTreeNode* a, const FEMTreeNode* b) { return a->nodeIndex < b->nodeIndex; });
-    std::vector<CellRow> rows(cells.size());
+    std::vector<const FEMTreeNode*> cells = marked_nodes_in_index_order(found, marked);
+    // Left uninitialised: the loop below writes every field of every row.
+    std::unique_ptr<CellRow[]> rows(new CellRow[cells.size()]);
     {
         std::vector<NeighborKey> keys(threads);
         ThreadPool::Parallel_for(0, cells.size(), [&](unsigned t, std::size_t k) {

@@ -1,11 +1,13 @@
 #include "PoissonKit/DensityEstimator.h"
 #include "PoissonKit/MultigridFinalizer.h"
 #include "PoissonKit/RunControl.h"
+#include "PoissonKit/ThreadPool.h"
 
 #include "PoissonKit/tests/KitTestTrees.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <random>
@@ -309,4 +311,50 @@ TEST(DensityEstimator, ZeroNormalReachesNeitherFieldNorMeasure)
     const auto field = SetInterpolatedDataField(s.tree, s.samples, attributes, *density, 0, 4, 0.f, measure, NormalAndBias{});
     EXPECT_EQ(field.size(), 0u);
     EXPECT_EQ(measure, 0.f);
+}
+
+// Nodes marked from several lists come back in the order of their indices (each list placed
+// on the pool), and the slab tasks cover every column of every depth once, coarsest depth first.
+TEST(DensityEstimator, MarkedNodesInIndexOrderAndSlabTasksCoarsestFirst)
+{
+    FEMTree tree;
+    kittest::refine_completely(tree, tree.spaceRoot(), 3);
+    tree.reset_indices();
+    std::vector<const FEMTreeNode*> all;
+    tree.for_each_node([&](const FEMTreeNode& n) { all.push_back(&n); });
+    std::mt19937 rng(5);
+    ThreadPool::init(ThreadPool::ParallelType::ThreadPool, 3);
+    std::vector<MappedVector<const FEMTreeNode*>> found(4);
+    MarkedNodes marked(all.size());
+    std::vector<const FEMTreeNode*> expected;
+    for (std::size_t k = 0; k < 3 * all.size(); ++k)
+    {
+        const FEMTreeNode* n = all[rng() % all.size()];
+        if (marked.mark(std::size_t(n->nodeIndex)))
+        {
+            found[rng() % found.size()].push_back(n);
+            expected.push_back(n);
+        }
+    }
+    marked.count();
+    std::sort(expected.begin(), expected.end(),
+              [](const FEMTreeNode* a, const FEMTreeNode* b) { return a->nodeIndex < b->nodeIndex; });
+    EXPECT_EQ(marked.marked(), expected.size());
+    EXPECT_EQ(marked_nodes_in_index_order(found, marked), expected);
+    ThreadPool::terminate();
+
+    const std::vector<SlabTask> tasks = slab_tasks(-1, 4, 6);
+    std::map<int, std::int64_t> covered;  // per depth: the end of the columns covered so far
+    int previous = -2;
+    for (const SlabTask& t : tasks)
+    {
+        EXPECT_GE(t.depth, previous);
+        previous = t.depth;
+        EXPECT_EQ(t.lo, covered[t.depth]) << t.depth;
+        EXPECT_LT(t.lo, t.hi);
+        covered[t.depth] = t.hi;
+    }
+    ASSERT_EQ(covered.size(), 6u);
+    for (const auto& [depth, end] : covered)
+        EXPECT_GE(end, (std::int64_t(1) << std::max(depth, 0)) + 1) << depth;
 }
