@@ -44,7 +44,16 @@ void complete_faces_to(FEMTree& tree, FEMTreeNode& node, int fullDepth)
 
 // The nodes in depth-first order: the subtrees below the nodes of one level are walked on the
 // pool, once to count their nodes and once to write them in place of their roots.
-MappedVector<FEMTreeNode*> depth_first(FEMTree& tree)
+struct DepthFirstNodes
+{
+    MappedVector<FEMTreeNode*> nodes;
+    // Per subtree below the split level: its first position in `nodes` and its node count.
+    std::vector<std::size_t> starts, counts;
+    // The positions in `nodes` of the nodes above the split level, in order.
+    std::vector<std::size_t> above;
+};
+
+DepthFirstNodes depth_first(FEMTree& tree)
 {
     constexpr int kSplitLevel = 3;
     // The nodes above the split level and the subtrees' roots, in depth-first order.
@@ -64,35 +73,40 @@ MappedVector<FEMTreeNode*> depth_first(FEMTree& tree)
             for (int c = 7; c >= 0; --c)
                 stack.push_back(n->children + c);
     }
-    // Per subtree: its node count and the position of its root in the list.
-    std::vector<std::size_t> counts(roots.size(), 0), starts(roots.size(), 0);
+    DepthFirstNodes result;
+    result.counts.assign(roots.size(), 0);
+    result.starts.assign(roots.size(), 0);
     ThreadPool::Parallel_for(0, roots.size(), [&](unsigned, std::size_t r) {
         std::size_t count = 0;
         for (FEMTreeNode* n = roots[r]; n; n = next_node(*roots[r], n))
             ++count;
-        counts[r] = count;
+        result.counts[r] = count;
     }, ThreadPool::Schedule::Dynamic, 1);
     std::size_t total = 0;
     for (std::size_t i = 0, r = 0; i < top.size(); ++i)
         if (top[i]->level >= kSplitLevel)
         {
-            starts[r] = total;
-            total += counts[r++];
+            result.starts[r] = total;
+            total += result.counts[r++];
         }
         else
+        {
+            result.above.push_back(total);
             ++total;
-    MappedVector<FEMTreeNode*> nodes(total);
+        }
+    result.nodes = MappedVector<FEMTreeNode*>(total);
+    MappedVector<FEMTreeNode*>& nodes = result.nodes;
     for (std::size_t i = 0, r = 0, k = 0; i < top.size(); ++i)
         if (top[i]->level >= kSplitLevel)
-            k += counts[r++];
+            k += result.counts[r++];
         else
             nodes[k++] = top[i];
     ThreadPool::Parallel_for(0, roots.size(), [&](unsigned, std::size_t r) {
-        std::size_t k = starts[r];
+        std::size_t k = result.starts[r];
         for (FEMTreeNode* n = roots[r]; n; n = next_node(*roots[r], n))
             nodes[k++] = n;
     }, ThreadPool::Schedule::Dynamic, 1);
-    return nodes;
+    return result;
 }
 
 void flag_subtree(FEMTreeNode& node, std::uint8_t flag)
@@ -176,7 +190,8 @@ MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int ful
     if (tree.padded())
         for (int c = 1; c < 8; ++c)
             complete_faces_to(tree, tree.spaceRoot().parent->children[c], fullDepth);
-    MappedVector<FEMTreeNode*> nodes = depth_first(tree);
+    DepthFirstNodes order = depth_first(tree);
+    const MappedVector<FEMTreeNode*>& nodes = order.nodes;
     MappedVector<char> ownData(std::size_t(oldCount), 0);
     ThreadPool::Parallel_for(0, nodes.size(), [&](unsigned, std::size_t i) {
         const FEMTreeNode& n = *nodes[i];
@@ -185,24 +200,30 @@ MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int ful
     });
     RunControl::throw_if_cancelled();
 
-    // Data of a node or of any node below it (children follow their parent depth first).
-    // Indices of nodes created after the start stay at or above oldCount: no own data.
+    // Data of a node or of any node below it: children follow their parent depth first, so each
+    // subtree goes backwards on the pool, then the nodes above them. Indices of nodes created
+    // after the start stay at or above oldCount: no own data.
     MappedVector<char> needed(std::size_t(tree.node_count()), 0);
-    for (std::size_t i = nodes.size(); i-- > 0;)
-    {
-        FEMTreeNode& n = *nodes[i];
+    const auto find_needed = [&](const FEMTreeNode& n) {
         char data = n.nodeIndex < oldCount ? ownData[std::size_t(n.nodeIndex)] : 0;
         if (n.children)
             for (int c = 0; c < 8 && !data; ++c)
                 data = needed[std::size_t(n.children[c].nodeIndex)];
         needed[std::size_t(n.nodeIndex)] = data;
-    }
+    };
+    ThreadPool::Parallel_for(0, order.starts.size(), [&](unsigned, std::size_t r) {
+        for (std::size_t i = order.starts[r] + order.counts[r]; i-- > order.starts[r];)
+            find_needed(*nodes[i]);
+    }, ThreadPool::Schedule::Dynamic, 1);
+    for (std::size_t k = order.above.size(); k-- > 0;)
+        find_needed(*nodes[order.above[k]]);
     ownData.release();
-    nodes.release();
 
-    // Flags: ghosts below the full depth where no child has data.
-    tree.for_each_node([](FEMTreeNode& n) { n.flags = 0; });
-    tree.for_each_node([&](FEMTreeNode& n) {
+    // Flags: ghosts below the full depth where no child has data. A node flags nodes below it
+    // only, so the nodes above the split level go first, then every subtree on its own (in
+    // depth-first order, as one walk of the tree would take them).
+    ThreadPool::Parallel_for(0, nodes.size(), [&](unsigned, std::size_t i) { nodes[i]->flags = 0; });
+    const auto flag_ghosts = [&](FEMTreeNode& n) {
         if (!n.children || tree.depth(n) < fullDepth || is_ghost(n))
             return;
         bool any = false;
@@ -211,8 +232,15 @@ MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int ful
         if (!any)
             for (int c = 0; c < 8; ++c)
                 flag_subtree(n.children[c], kGhostFlag);
-    });
+    };
+    for (const std::size_t k : order.above)
+        flag_ghosts(*nodes[k]);
+    ThreadPool::Parallel_for(0, order.starts.size(), [&](unsigned, std::size_t r) {
+        for (std::size_t i = order.starts[r]; i < order.starts[r] + order.counts[r]; ++i)
+            flag_ghosts(*nodes[i]);
+    }, ThreadPool::Schedule::Dynamic, 1);
     needed.release();
+    order.nodes.release();
     grade(tree);
 
     // Renumbering.

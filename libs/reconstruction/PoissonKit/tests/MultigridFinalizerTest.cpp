@@ -3,10 +3,12 @@
 #include "PoissonKit/Messages.h"
 #include "PoissonKit/MultigridFinalizer.h"
 #include "PoissonKit/PoissonError.h"
+#include "PoissonKit/ThreadPool.h"
 #include "PoissonKit/Timing.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <random>
@@ -169,6 +171,65 @@ TEST(MultigridFinalizer, SupportsCompleteTreeGhostsAndCarriedData)
 
 // A sparse table carried across a renumbering: entries keep their order, links follow their
 // nodes, dropped nodes lose theirs, and a table that links one entry to two nodes keeps both.
+// The finalisation walks the subtrees below a split level on the pool: the tree, its flags and
+// the renumbering must be those of the serial walk, for full depths above, at and below that
+// level, and no node with data, nor an ancestor of one, may be a ghost.
+TEST(MultigridFinalizer, PoolGivesTheSerialTreeFlagsAndNumbering)
+{
+    struct Result
+    {
+        std::vector<std::tuple<NodeKey, std::uint8_t, node_index_type>> nodes;  // depth first
+        std::vector<node_index_type> newIndex;
+        node_index_type nodeCount = 0;
+        std::size_t ghosts = 0;
+        // Nodes with data, or an ancestor of one, flagged as ghosts.
+        std::size_t ghostsOverData = 0;
+    };
+    // finestOnly: only the field's nodes of its finest depth count, so that whether a node is
+    // needed comes from nodes several depths below it.
+    const auto finalize = [](unsigned threads, int fullDepth, bool finestOnly) {
+        SphereField s;
+        ThreadPool::init(ThreadPool::ParallelType::ThreadPool, threads);
+        int finest = 0;
+        s.tree.for_each_node([&](const FEMTreeNode& n) {
+            if (s.has_data(n))
+                finest = std::max(finest, s.tree.depth(n));
+        });
+        const auto counts = [&](const FEMTreeNode& n) {
+            return s.has_data(n) && (!finestOnly || s.tree.depth(n) == finest);
+        };
+        std::vector<const FEMTreeNode*> withData;
+        s.tree.for_each_node([&](const FEMTreeNode& n) {
+            if (counts(n))
+                withData.push_back(&n);
+        });
+        const MultigridFinalization f = FinalizeForMultigrid(s.tree, 0, fullDepth, counts);
+        ThreadPool::terminate();
+        Result r;
+        s.tree.for_each_node([&](const FEMTreeNode& n) { r.ghosts += is_ghost(n); });
+        for (const FEMTreeNode* n : withData)
+            for (const FEMTreeNode* m = n; m; m = m->parent)
+                r.ghostsOverData += is_ghost(*m);
+        s.tree.for_each_node(
+            [&](const FEMTreeNode& n) { r.nodes.emplace_back(key_of(s.tree, n), n.flags, n.nodeIndex); });
+        r.newIndex = f.newIndex;
+        r.nodeCount = f.nodeCount;
+        return r;
+    };
+    for (const bool finestOnly : {false, true})
+        for (const int fullDepth : {0, 1, 2, 3, 5})
+        {
+            SCOPED_TRACE(testing::Message() << "full depth " << fullDepth << (finestOnly ? ", finest data" : ""));
+            const Result serial = finalize(1, fullDepth, finestOnly);
+            const Result pooled = finalize(4, fullDepth, finestOnly);
+            EXPECT_GT(serial.ghosts, 0u);
+            EXPECT_EQ(serial.ghostsOverData, 0u);
+            EXPECT_EQ(pooled.nodeCount, serial.nodeCount);
+            EXPECT_TRUE(pooled.nodes == serial.nodes);
+            EXPECT_EQ(pooled.newIndex, serial.newIndex);
+        }
+}
+
 TEST(MultigridFinalizer, SparseDataFollowsTheRenumbering)
 {
     struct Case
