@@ -1,6 +1,7 @@
 #include "PoissonKit/FEMConstraints.h"
 
 #include "PoissonKit/CrossDepthIntegrals.h"
+#include "PoissonKit/DensityEstimator.h"
 #include "PoissonKit/FEMStencils.h"
 #include "PoissonKit/HugePages.h"
 #include "PoissonKit/Messages.h"
@@ -238,6 +239,33 @@ public:
 // The depths of the tree on the pool: the subtrees below the nodes of one level are walked in
 // parallel, once to count their nodes with children of each depth and once to write them in
 // place, which puts them in the order of their roots, the depth-first order.
+// f(node) for every node, the subtrees below one level on the pool, in no fixed order.
+template <class F>
+void for_each_node_on_pool(const FEMTree& tree, F&& f)
+{
+    constexpr int kSplitLevel = 3;
+    std::vector<const FEMTreeNode*> roots;
+    std::vector<const FEMTreeNode*> stack{&tree.root()};
+    while (!stack.empty())
+    {
+        const FEMTreeNode* n = stack.back();
+        stack.pop_back();
+        if (n->level >= kSplitLevel)
+        {
+            roots.push_back(n);
+            continue;
+        }
+        f(*n);
+        if (n->children)
+            for (int c = 7; c >= 0; --c)
+                stack.push_back(n->children + c);
+    }
+    ThreadPool::Parallel_for(0, roots.size(), [&](unsigned, std::size_t r) {
+        for (const FEMTreeNode* n = roots[r]; n; n = next_node(*roots[r], n))
+            f(*n);
+    }, ThreadPool::Schedule::Dynamic, 1);
+}
+
 std::vector<DepthLevel> nodes_by_depth_on_pool(const FEMTree& tree)
 {
     constexpr int kSplitLevel = 3;
@@ -315,10 +343,23 @@ std::vector<DepthLevel> nodes_by_depth_on_pool(const FEMTree& tree)
 // around it. Each node's sums run in a fixed order, so results do not depend on the threads.
 void ScaleFieldToUnitFlux(const FEMTree& tree, SparseNodeData<Point<float, 3>>& field, double areaPerPoint)
 {
-    tree.for_each_node([&](const FEMTreeNode& node) {
+    const auto scale = [&](const FEMTreeNode& node) {
         if (Point<float, 3>* v = field(node))
             *v *= float(areaPerPoint * std::ldexp(1.0, 3 * tree.depth(node)));
+    };
+    // An entry is scaled once for every node that links to it. When no two node indices share
+    // an entry (a splatted field), every entry is scaled once and the nodes can go in any order.
+    const NodeVector<node_index_type>& indices = field.indices();
+    MarkedNodes linked(field.size());
+    std::atomic<bool> shared{false};
+    ThreadPool::Parallel_for(0, indices.size(), [&](unsigned, std::size_t i) {
+        if (indices[i] >= 0 && !linked.mark(std::size_t(indices[i])))
+            shared.store(true, std::memory_order_relaxed);
     });
+    if (shared.load())
+        tree.for_each_node(scale);
+    else
+        for_each_node_on_pool(tree, scale);
 }
 
 void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignature,
