@@ -190,6 +190,25 @@ void DensityEstimator::sample_depth_and_weight(const FEMTree& tree, const FEMTre
     weight = std::pow(4.0, -depth);
 }
 
+bool misses_neighbors(const FEMTreeNode& node, NeighborKey& key)
+{
+    // The neighbours of a node are children of the 2 x 2 x 2 neighbours of its parent on the
+    // side of the node's cell: those without children are where get_grown_neighbors creates
+    // nodes, at the node's depth or, for an ancestor, at a coarser one.
+    for (const FEMTreeNode* a = &node; a->parent; a = a->parent)
+    {
+        const Neighbors& around = key.get_neighbors(*a->parent);
+        const int c = a->child_index();
+        const int lo[3] = {c & 1, (c >> 1) & 1, (c >> 2) & 1};
+        for (int x = lo[0]; x <= lo[0] + 1; ++x)
+            for (int y = lo[1]; y <= lo[1] + 1; ++y)
+                for (int z = lo[2]; z <= lo[2] + 1; ++z)
+                    if (const FEMTreeNode* p = around.n[x][y][z]; p && !p->children)
+                        return true;
+    }
+    return false;
+}
+
 void grow_splat_neighborhoods(FEMTree& tree, const std::vector<FEMTreeNode*>& centres)
 {
     std::vector<char> marked(std::size_t(tree.node_count()), 0);
@@ -202,12 +221,23 @@ void grow_splat_neighborhoods(FEMTree& tree, const std::vector<FEMTreeNode*>& ce
             ordered.push_back(&n);
     });
     std::vector<char>().swap(marked);
+    // The centres whose neighbours, or those of an ancestor, miss a node: found on the pool in
+    // the tree as it is. The others create nothing, then or after the centres before them grew
+    // the tree (it only grows), so only these are grown, in order.
+    std::vector<char> grows(ordered.size(), 0);
+    {
+        std::vector<NeighborKey> keys(std::max(1u, ThreadPool::num_threads()));
+        ThreadPool::Parallel_for(0, ordered.size(), [&](unsigned t, std::size_t i) {
+            grows[i] = misses_neighbors(*ordered[i], keys[t]) ? 1 : 0;
+        });
+    }
     NeighborKey key;
     for (std::size_t i = 0; i < ordered.size(); ++i)
     {
         if ((i & 0xffff) == 0xffff)
             RunControl::throw_if_cancelled();
-        key.get_grown_neighbors(*ordered[i], tree);
+        if (grows[i])
+            key.get_grown_neighbors(*ordered[i], tree);
     }
 }
 
@@ -323,10 +353,15 @@ std::unique_ptr<DensityEstimator> SetDensityEstimator(FEMTree& tree, const std::
     auto density = std::make_unique<DensityEstimator>(kernelDepth, samplesPerNode);
     // Every sample splats at its node of the kernel depth and at every ancestor of that node.
     std::vector<FEMTreeNode*> anchors(samples.size(), nullptr);
-    for_each_weighted_sample(samples, [&](std::size_t i, const NodeAndPointSample<float>& s, float,
-                                          const Point<float, 3>& p) {
-        anchors[i] = node_at_depth(tree, *s.node, p, kernelDepth, true);
-    });
+    nodes_at_depths(tree, samples.size(), [&](std::size_t i, FEMTreeNode*& from, Point<float, 3>& p, int& depth) {
+        const NodeAndPointSample<float>& s = samples[i];
+        if (!(s.sample.weight > 0.f) || !s.node)
+            return false;
+        from = s.node;
+        p = s.sample.data / s.sample.weight;
+        depth = kernelDepth;
+        return true;
+    }, anchors);
     density->values() = splat_samples<float>(
         tree, anchors, -tree.depth_offset(), kernelDepth,
         [&](std::size_t i, int depth, const FEMTreeNode*& node, Point<float, 3>& p, float& value, int& rank) {

@@ -135,6 +135,38 @@ private:
 std::unique_ptr<DensityEstimator> SetDensityEstimator(FEMTree& tree, const std::vector<NodeAndPointSample<float>>& samples,
                                                       int kernelDepth, float samplesPerNode);
 
+// out[i] = node_at_depth(tree, *from, p, depth, true) for every i below count for which
+// target(i, from, p, depth) gives true (the others' out[i] are left alone). The nodes that exist
+// already are found on the pool; the rest are created in the order of i, so the tree grows as
+// under one loop over i.
+template <class Target>
+void nodes_at_depths(FEMTree& tree, std::size_t count, Target&& target, std::vector<FEMTreeNode*>& out)
+{
+    std::vector<char> missing(count, 0);
+    ThreadPool::Parallel_for(0, count, [&](unsigned, std::size_t i) {
+        FEMTreeNode* from = nullptr;
+        Point<float, 3> p{};
+        int depth = 0;
+        if (!target(i, from, p, depth))
+            return;
+        FEMTreeNode* node = node_at_depth(tree, *from, p, depth, false);
+        if (node)
+            out[i] = node;
+        else
+            missing[i] = 1;
+    });
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if ((i & 0xffff) == 0xffff)
+            RunControl::throw_if_cancelled();
+        FEMTreeNode* from = nullptr;
+        Point<float, 3> p{};
+        int depth = 0;
+        if (missing[i] && target(i, from, p, depth))
+            out[i] = node_at_depth(tree, *from, p, depth, true);
+    }
+}
+
 // Splats `value` at `node` for p, creating missing neighbours.
 template <class T>
 void splat_at(FEMTree& tree, FEMTreeNode& node, const Point<float, 3>& p, const T& value, SparseNodeData<T>& field,
@@ -149,6 +181,8 @@ void splat_at(FEMTree& tree, FEMTreeNode& node, const Point<float, 3>& p, const 
 // Creates the neighbours of every distinct non-null node of `centres` (and so those of its
 // ancestors), visiting them in depth-first order.
 void grow_splat_neighborhoods(FEMTree& tree, const std::vector<FEMTreeNode*>& centres);
+// Whether key.get_grown_neighbors(node, tree) would create a node; reads the tree only.
+bool misses_neighbors(const FEMTreeNode& node, NeighborKey& key);
 
 // Node indices marked from many threads, then ranked: rank(i) is the count of marked indices
 // below i, the position of i among them in index order. One bit per node.
@@ -458,18 +492,10 @@ SparseNodeData<Point<float, 3>> SetInterpolatedDataField(FEMTree& tree, const st
                 measureSum += double(samples[i].sample.weight) * found[i].weight;
         }
     const double meanArea = weightSum > 0.0 ? measureSum / weightSum : 0.0;
-    // The splat centres, in sample order (centres are created).
-    std::vector<FEMTreeNode*> anchors(samples.size(), nullptr);
-    std::vector<double> fines(samples.size(), 1.0);
-    std::vector<Point<float, 3>> values(samples.size());
-    int lowest = INT_MAX, highest = INT_MIN;
-    for_each_weighted_sample(samples, [&](std::size_t i, const NodeAndPointSample<float>& s, float w,
-                                          const Point<float, 3>& p) {
-        const FieldSample& f = found[i];
-        if (f.state != 2)
-            return;
+    // The splat centres (created in sample order).
+    const auto top_of = [&](const FieldSample& f, double& fine) {
         int top = int(std::ceil(f.depth));
-        double fine = 1.0 - (double(top) - f.depth);
+        fine = 1.0 - (double(top) - f.depth);
         if (top <= minDepth)
         {
             top = minDepth;
@@ -480,14 +506,41 @@ SparseNodeData<Point<float, 3>> SetInterpolatedDataField(FEMTree& tree, const st
             top = maxDepth;
             fine = 1.0;
         }
-        FEMTreeNode* node = node_at_depth(tree, *s.node, p, top, true);
-        anchors[i] = node;
+        return top;
+    };
+    std::vector<FEMTreeNode*> anchors(samples.size(), nullptr);
+    nodes_at_depths(tree, samples.size(), [&](std::size_t i, FEMTreeNode*& from, Point<float, 3>& p, int& depth) {
+        const FieldSample& f = found[i];
+        if (f.state != 2)
+            return false;
+        const NodeAndPointSample<float>& s = samples[i];
+        double fine = 1.0;
+        from = s.node;
+        p = s.sample.data / s.sample.weight;
+        depth = top_of(f, fine);
+        return true;
+    }, anchors);
+    // The splat values and the depths they reach (per thread, then over the threads).
+    std::vector<double> fines(samples.size(), 1.0);
+    std::vector<Point<float, 3>> values(samples.size());
+    const unsigned threads = std::max(1u, ThreadPool::num_threads());
+    std::vector<int> lows(threads, INT_MAX), highs(threads, INT_MIN);
+    ThreadPool::Parallel_for(0, samples.size(), [&](unsigned t, std::size_t i) {
+        const FieldSample& f = found[i];
+        if (f.state != 2)
+            return;
+        const float w = samples[i].sample.weight;
+        double fine = 1.0;
+        top_of(f, fine);
+        const FEMTreeNode* node = anchors[i];
         fines[i] = fine;
         values[i] = f.normal * (meanArea > 0.0 ? float(double(w) * f.weight / meanArea) : w);
         const int d = tree.depth(*node);
-        lowest = std::min(lowest, fine < 1.0 && node->parent ? d - 1 : d);
-        highest = std::max(highest, d);
+        lows[t] = std::min(lows[t], fine < 1.0 && node->parent ? d - 1 : d);
+        highs[t] = std::max(highs[t], d);
     });
+    const int lowest = *std::min_element(lows.begin(), lows.end());
+    const int highest = *std::max_element(highs.begin(), highs.end());
     std::vector<FieldSample>().swap(found);
 
     SparseNodeData<Point<float, 3>> field = splat_samples<Point<float, 3>>(

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <random>
@@ -357,4 +358,76 @@ TEST(DensityEstimator, MarkedNodesInIndexOrderAndSlabTasksCoarsestFirst)
     ASSERT_EQ(covered.size(), 6u);
     for (const auto& [depth, end] : covered)
         EXPECT_GE(end, (std::int64_t(1) << std::max(depth, 0)) + 1) << depth;
+}
+
+// Nodes found or created for samples, on the pool and then in sample order, give the nodes and
+// the tree (node indices, so the order of creation, included) of one loop over the samples; and
+// misses_neighbors tells whether growing a node's neighbours creates a node.
+TEST(DensityEstimator, NodesAtDepthsAndMissingNeighborsMatchTheSerialGrowth)
+{
+    const auto build = [](FEMTree& tree, std::vector<NodeAndPointSample<float>>& samples) {
+        std::mt19937 rng(9);
+        std::uniform_real_distribution<float> u(0.f, 1.f);
+        for (int i = 0; i < 3000; ++i)
+        {
+            // Half on a plane, half anywhere; some without a node.
+            const Point<float, 3> p = pt(u(rng), u(rng), i % 2 ? 0.4f : u(rng));
+            NodeAndPointSample<float> s;
+            s.node = i % 7 == 3 ? nullptr : node_at_depth(tree, tree.spaceRoot(), p, 3, true);
+            s.sample.data = p;
+            s.sample.weight = 1.f;
+            samples.push_back(s);
+        }
+        tree.reset_indices();
+    };
+    const auto depth_of = [](std::size_t i) { return int(2 + i % 5); };
+    const auto nodes_of = [](const FEMTree& tree) {
+        std::vector<std::pair<std::array<int, 4>, node_index_type>> nodes;
+        tree.for_each_node([&](const FEMTreeNode& n) {
+            nodes.push_back({{tree.depth(n), n.offset[0], n.offset[1], n.offset[2]}, n.nodeIndex});
+        });
+        return nodes;
+    };
+    FEMTree serialTree, pooledTree;
+    std::vector<NodeAndPointSample<float>> serialSamples, pooledSamples;
+    build(serialTree, serialSamples);
+    build(pooledTree, pooledSamples);
+    std::vector<FEMTreeNode*> serial(serialSamples.size(), nullptr), pooled(pooledSamples.size(), nullptr);
+    for (std::size_t i = 0; i < serialSamples.size(); ++i)
+        if (serialSamples[i].node)
+            serial[i] = node_at_depth(serialTree, *serialSamples[i].node, serialSamples[i].sample.data, depth_of(i), true);
+    ThreadPool::init(ThreadPool::ParallelType::ThreadPool, 4);
+    nodes_at_depths(pooledTree, pooledSamples.size(), [&](std::size_t i, FEMTreeNode*& from, Point<float, 3>& p, int& depth) {
+        if (!pooledSamples[i].node)
+            return false;
+        from = pooledSamples[i].node;
+        p = pooledSamples[i].sample.data;
+        depth = depth_of(i);
+        return true;
+    }, pooled);
+    ThreadPool::terminate();
+    EXPECT_EQ(nodes_of(pooledTree), nodes_of(serialTree));
+    for (std::size_t i = 0; i < serial.size(); ++i)
+    {
+        ASSERT_EQ(pooled[i] == nullptr, serial[i] == nullptr) << i;
+        if (serial[i])
+            EXPECT_EQ(pooled[i]->nodeIndex, serial[i]->nodeIndex) << i;
+    }
+
+    std::vector<FEMTreeNode*> all;
+    serialTree.for_each_node([&](FEMTreeNode& n) { all.push_back(&n); });
+    NeighborKey probe, grower;
+    std::size_t growing = 0, still = 0;
+    for (FEMTreeNode* n : all)
+    {
+        const bool misses = misses_neighbors(*n, probe);
+        const node_index_type before = serialTree.node_count();
+        grower.get_grown_neighbors(*n, serialTree);
+        probe.clear();
+        const bool grew = serialTree.node_count() != before;
+        EXPECT_EQ(misses, grew) << "depth " << serialTree.depth(*n);
+        (grew ? growing : still) += 1;
+    }
+    EXPECT_GT(growing, 10u);
+    EXPECT_GT(still, 10u);
 }
