@@ -3,6 +3,7 @@
 #include "PoissonKit/Messages.h"
 
 #include <atomic>
+#include <utility>
 
 namespace Xol::prkit {
 
@@ -286,6 +287,38 @@ std::unique_ptr<SplatRow[]> splat_rows(const FEMTree& tree, const std::vector<co
                 }
     }, ThreadPool::Schedule::Static, std::max<std::size_t>(256, centres.size() / (std::size_t(threads) * 4) + 1));
     return rows;
+}
+
+SubtreeCut cut_into_subtrees(const FEMTree& tree, bool withCounts)
+{
+    SubtreeCut cut;
+    std::vector<FEMTreeNode*> stack{const_cast<FEMTreeNode*>(&tree.root())};
+    while (!stack.empty())
+    {
+        FEMTreeNode* n = stack.back();
+        stack.pop_back();
+        const bool root = n->level >= SubtreeCut::kLevel;
+        cut.order.push_back(n);
+        cut.root.push_back(root ? 1 : 0);
+        if (!root && n->children)
+            for (int c = 7; c >= 0; --c)
+                stack.push_back(n->children + c);
+    }
+    if (!withCounts)
+        return cut;
+    cut.start.assign(cut.order.size() + 1, 1);
+    ThreadPool::Parallel_for(0, cut.order.size(), [&](unsigned, std::size_t e) {
+        if (!cut.root[e])
+            return;
+        std::size_t count = 0;
+        for (const FEMTreeNode* n = cut.order[e]; n; n = next_node(*cut.order[e], n))
+            ++count;
+        cut.start[e] = count;
+    }, ThreadPool::Schedule::Dynamic, 1);
+    std::size_t total = 0;
+    for (std::size_t& s : cut.start)
+        total += std::exchange(s, total);
+    return cut;
 }
 
 std::vector<const FEMTreeNode*> marked_nodes_in_index_order(std::vector<MappedVector<const FEMTreeNode*>>& found,

@@ -135,6 +135,36 @@ private:
 std::unique_ptr<DensityEstimator> SetDensityEstimator(FEMTree& tree, const std::vector<NodeAndPointSample<float>>& samples,
                                                       int kernelDepth, float samplesPerNode);
 
+// The tree cut at one level for walks on the pool: in depth-first order, the nodes above that
+// level and the nodes at it, the roots of subtrees (their nodes not listed).
+struct SubtreeCut
+{
+    static constexpr int kLevel = 4;
+    std::vector<FEMTreeNode*> order;
+    std::vector<char> root;  // per entry of `order`: a subtree's root
+    // With counts: per entry, its position in depth-first order (for a root, that of its
+    // subtree's first node), one more entry for the end; the subtrees counted on the pool.
+    std::vector<std::size_t> start;
+
+    std::size_t nodes() const { return start.back(); }
+};
+SubtreeCut cut_into_subtrees(const FEMTree& tree, bool withCounts);
+
+// f(thread, node) for every node: the subtrees of a cut on the pool, in no fixed order.
+template <class F>
+void for_each_node_on_pool(const FEMTree& tree, F&& f)
+{
+    const SubtreeCut cut = cut_into_subtrees(tree, false);
+    ThreadPool::Parallel_for(0, cut.order.size(), [&](unsigned t, std::size_t e) {
+        const FEMTreeNode* top = cut.order[e];
+        if (!cut.root[e])
+            f(t, *top);
+        else
+            for (const FEMTreeNode* n = top; n; n = next_node(*top, n))
+                f(t, *n);
+    }, ThreadPool::Schedule::Dynamic, 1);
+}
+
 // out[i] = node_at_depth(tree, *from, p, depth, true) for every i below count for which
 // target(i, from, p, depth) gives true (the others' out[i] are left alone). The nodes that exist
 // already are found on the pool; the rest are created in the order of i, so the tree grows as

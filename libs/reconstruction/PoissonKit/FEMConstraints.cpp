@@ -254,33 +254,6 @@ std::vector<std::pair<std::size_t, std::size_t>> shrinking_runs(std::size_t coun
     return runs;
 }
 
-// f(node) for every node, the subtrees below one level on the pool, in no fixed order.
-template <class F>
-void for_each_node_on_pool(const FEMTree& tree, F&& f)
-{
-    constexpr int kSplitLevel = 3;
-    std::vector<const FEMTreeNode*> roots;
-    std::vector<const FEMTreeNode*> stack{&tree.root()};
-    while (!stack.empty())
-    {
-        const FEMTreeNode* n = stack.back();
-        stack.pop_back();
-        if (n->level >= kSplitLevel)
-        {
-            roots.push_back(n);
-            continue;
-        }
-        f(*n);
-        if (n->children)
-            for (int c = 7; c >= 0; --c)
-                stack.push_back(n->children + c);
-    }
-    ThreadPool::Parallel_for(0, roots.size(), [&](unsigned, std::size_t r) {
-        for (const FEMTreeNode* n = roots[r]; n; n = next_node(*roots[r], n))
-            f(*n);
-    }, ThreadPool::Schedule::Dynamic, 1);
-}
-
 std::vector<DepthLevel> nodes_by_depth_on_pool(const FEMTree& tree)
 {
     constexpr int kSplitLevel = 3;
@@ -358,7 +331,7 @@ std::vector<DepthLevel> nodes_by_depth_on_pool(const FEMTree& tree)
 // around it. Each node's sums run in a fixed order, so results do not depend on the threads.
 void ScaleFieldToUnitFlux(const FEMTree& tree, SparseNodeData<Point<float, 3>>& field, double areaPerPoint)
 {
-    const auto scale = [&](const FEMTreeNode& node) {
+    const auto scale = [&](unsigned, const FEMTreeNode& node) {
         if (Point<float, 3>* v = field(node))
             *v *= float(areaPerPoint * std::ldexp(1.0, 3 * tree.depth(node)));
     };
@@ -372,7 +345,7 @@ void ScaleFieldToUnitFlux(const FEMTree& tree, SparseNodeData<Point<float, 3>>& 
             shared.store(true, std::memory_order_relaxed);
     });
     if (shared.load())
-        tree.for_each_node(scale);
+        tree.for_each_node([&](const FEMTreeNode& node) { scale(0, node); });
     else
         for_each_node_on_pool(tree, scale);
 }

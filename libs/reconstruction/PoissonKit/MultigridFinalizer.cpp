@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 namespace Xol::prkit {
 
@@ -42,69 +43,39 @@ void complete_faces_to(FEMTree& tree, FEMTreeNode& node, int fullDepth)
         complete_faces_to(tree, node.children[c], fullDepth);
 }
 
-// The nodes in depth-first order: the subtrees below the nodes of one level are walked on the
-// pool, once to count their nodes and once to write them in place of their roots.
+// The nodes in depth-first order: the subtrees of a cut are walked on the pool, once to count
+// their nodes and once to write them in place of their roots.
 struct DepthFirstNodes
 {
     MappedVector<FEMTreeNode*> nodes;
-    // Per subtree below the split level: its first position in `nodes` and its node count.
+    // Per subtree of the cut: its first position in `nodes` and its node count.
     std::vector<std::size_t> starts, counts;
-    // The positions in `nodes` of the nodes above the split level, in order.
+    // The positions in `nodes` of the nodes above the cut, in order.
     std::vector<std::size_t> above;
 };
 
 DepthFirstNodes depth_first(FEMTree& tree)
 {
-    constexpr int kSplitLevel = 3;
-    // The nodes above the split level and the subtrees' roots, in depth-first order.
-    std::vector<FEMTreeNode*> top, roots;
-    std::vector<FEMTreeNode*> stack{const_cast<FEMTreeNode*>(&tree.root())};
-    while (!stack.empty())
-    {
-        FEMTreeNode* n = stack.back();
-        stack.pop_back();
-        top.push_back(n);
-        if (n->level >= kSplitLevel)
-        {
-            roots.push_back(n);
-            continue;
-        }
-        if (n->children)
-            for (int c = 7; c >= 0; --c)
-                stack.push_back(n->children + c);
-    }
+    const SubtreeCut cut = cut_into_subtrees(tree, true);
     DepthFirstNodes result;
-    result.counts.assign(roots.size(), 0);
-    result.starts.assign(roots.size(), 0);
-    ThreadPool::Parallel_for(0, roots.size(), [&](unsigned, std::size_t r) {
-        std::size_t count = 0;
-        for (FEMTreeNode* n = roots[r]; n; n = next_node(*roots[r], n))
-            ++count;
-        result.counts[r] = count;
-    }, ThreadPool::Schedule::Dynamic, 1);
-    std::size_t total = 0;
-    for (std::size_t i = 0, r = 0; i < top.size(); ++i)
-        if (top[i]->level >= kSplitLevel)
+    for (std::size_t e = 0; e < cut.order.size(); ++e)
+        if (cut.root[e])
         {
-            result.starts[r] = total;
-            total += result.counts[r++];
+            result.starts.push_back(cut.start[e]);
+            result.counts.push_back(cut.start[e + 1] - cut.start[e]);
         }
         else
-        {
-            result.above.push_back(total);
-            ++total;
-        }
-    result.nodes = MappedVector<FEMTreeNode*>(total);
+            result.above.push_back(cut.start[e]);
+    result.nodes = MappedVector<FEMTreeNode*>(cut.nodes());
     MappedVector<FEMTreeNode*>& nodes = result.nodes;
-    for (std::size_t i = 0, r = 0, k = 0; i < top.size(); ++i)
-        if (top[i]->level >= kSplitLevel)
-            k += result.counts[r++];
+    ThreadPool::Parallel_for(0, cut.order.size(), [&](unsigned, std::size_t e) {
+        std::size_t k = cut.start[e];
+        FEMTreeNode* top = cut.order[e];
+        if (!cut.root[e])
+            nodes[k] = top;
         else
-            nodes[k++] = top[i];
-    ThreadPool::Parallel_for(0, roots.size(), [&](unsigned, std::size_t r) {
-        std::size_t k = result.starts[r];
-        for (FEMTreeNode* n = roots[r]; n; n = next_node(*roots[r], n))
-            nodes[k++] = n;
+            for (FEMTreeNode* n = top; n; n = next_node(*top, n))
+                nodes[k++] = n;
     }, ThreadPool::Schedule::Dynamic, 1);
     return result;
 }
@@ -253,8 +224,10 @@ MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int ful
 
 NodeStatistics node_statistics(const FEMTree& tree)
 {
-    NodeStatistics s;
-    tree.for_each_node([&s](const FEMTreeNode& n) {
+    // Counted per thread on the pool, then added up.
+    std::vector<NodeStatistics> counts(std::max(1u, ThreadPool::num_threads()));
+    for_each_node_on_pool(tree, [&counts](unsigned t, const FEMTreeNode& n) {
+        NodeStatistics& s = counts[t];
         ++s.nodes;
         if (!n.children)
             ++s.leaves;
@@ -265,6 +238,15 @@ NodeStatistics node_statistics(const FEMTree& tree)
         if (is_dirichlet(n))
             ++s.dirichletNodes;
     });
+    NodeStatistics s;
+    for (const NodeStatistics& c : counts)
+    {
+        s.nodes += c.nodes;
+        s.leaves += c.leaves;
+        s.activeNodes += c.activeNodes;
+        s.ghostNodes += c.ghostNodes;
+        s.dirichletNodes += c.dirichletNodes;
+    }
     return s;
 }
 
