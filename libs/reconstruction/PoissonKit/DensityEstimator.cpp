@@ -242,19 +242,85 @@ void grow_splat_neighborhoods(FEMTree& tree, const std::vector<FEMTreeNode*>& ce
     }
 }
 
-std::vector<SlabTask> slab_tasks(int minDepth, int maxDepth, int slabsPerDepth)
+namespace {
+
+// With the column beyond the upper face.
+std::int64_t slab_columns(int depth) { return (std::int64_t(1) << std::clamp(depth, 0, 40)) + 1; }
+
+}  // namespace
+
+SlabWork::SlabWork(unsigned threads, int minDepth, int maxDepth)
+{
+    std::vector<std::vector<std::size_t>> perThread;
+    for (int d = minDepth; d <= maxDepth; ++d)
+        perThread.emplace_back(std::size_t(slab_columns(d)), 0);
+    m_counts.assign(std::max(1u, threads), perThread);
+}
+
+std::vector<std::vector<std::size_t>> SlabWork::total() const
+{
+    std::vector<std::vector<std::size_t>> sum = m_counts[0];
+    for (std::size_t t = 1; t < m_counts.size(); ++t)
+        for (std::size_t d = 0; d < sum.size(); ++d)
+            for (std::size_t x = 0; x < sum[d].size(); ++x)
+                sum[d][x] += m_counts[t][d][x];
+    return sum;
+}
+
+std::vector<SlabTask> slab_tasks(int minDepth, int maxDepth, int slabsPerDepth,
+                                 const std::vector<std::vector<std::size_t>>& workAt)
 {
     std::vector<SlabTask> tasks;
+    std::vector<std::size_t> work;  // per task
     for (int d = minDepth; d <= maxDepth; ++d)
     {
-        // With the column beyond the upper face.
-        const std::int64_t columns = (std::int64_t(1) << std::clamp(d, 0, 40)) + 1;
+        const std::int64_t columns = slab_columns(d);
         const std::int64_t slabs = std::min<std::int64_t>(std::max(slabsPerDepth, 1), columns);
-        for (std::int64_t k = 0; k < slabs; ++k)
-            tasks.push_back({d, k == 0 ? std::int64_t(0) : columns * k / slabs,
-                             k + 1 == slabs ? std::int64_t(1) << 62 : columns * (k + 1) / slabs});
+        const std::size_t at = std::size_t(d - minDepth);
+        const std::vector<std::size_t>* counts =
+            at < workAt.size() && std::int64_t(workAt[at].size()) == columns ? &workAt[at] : nullptr;
+        if (!counts)
+        {
+            for (std::int64_t k = 0; k < slabs; ++k)
+            {
+                tasks.push_back({d, k == 0 ? std::int64_t(0) : columns * k / slabs,
+                                 k + 1 == slabs ? std::int64_t(1) << 62 : columns * (k + 1) / slabs});
+                work.push_back(0);
+            }
+            continue;
+        }
+        // Cuts after the column where the running sum reaches k / slabs of the depth's work, or
+        // where the columns left are just enough for the slabs still to come.
+        std::size_t total = 0;
+        for (const std::size_t c : *counts)
+            total += c;
+        std::int64_t lo = 0, made = 0;
+        std::size_t sum = 0, cut = 0;
+        for (std::int64_t x = 0; x + 1 < columns && made + 1 < slabs; ++x)
+        {
+            sum += (*counts)[std::size_t(x)];
+            if (std::uint64_t(sum) * std::uint64_t(slabs) >= std::uint64_t(made + 1) * std::uint64_t(total) ||
+                columns - (x + 1) == slabs - made - 1)
+            {
+                tasks.push_back({d, lo, x + 1});
+                work.push_back(sum - cut);
+                cut = sum;
+                lo = x + 1;
+                ++made;
+            }
+        }
+        tasks.push_back({d, lo, std::int64_t(1) << 62});
+        work.push_back(total - cut);
     }
-    return tasks;
+    std::vector<std::size_t> order(tasks.size());
+    for (std::size_t t = 0; t < order.size(); ++t)
+        order[t] = t;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return work[a] > work[b]; });
+    std::vector<SlabTask> sorted;
+    sorted.reserve(tasks.size());
+    for (const std::size_t t : order)
+        sorted.push_back(tasks[t]);
+    return sorted;
 }
 
 std::unique_ptr<SplatRow[]> splat_rows(const FEMTree& tree, const std::vector<const FEMTreeNode*>& centres)

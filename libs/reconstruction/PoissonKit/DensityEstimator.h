@@ -263,15 +263,39 @@ std::vector<const FEMTreeNode*> marked_nodes_in_index_order(std::vector<MappedVe
                                                             const MarkedNodes& marked);
 
 // One task of a splat or constraint pass: the nodes of depth `depth` whose x offset lies in
-// [lo, hi). The tasks of a depth range, coarsest depth first, cover every node of those depths.
-// Every sample or point has work at each depth, and a coarse depth has fewer slabs to share
-// it, so its tasks are the longest: taken first, they leave the short ones to fill the end.
+// [lo, hi). The tasks of a depth range cover every node of those depths. Without counts of the
+// work, the slabs of a depth are of one width and the coarsest depth comes first (fewer slabs
+// share its work, so its tasks tend to be the longest). With the work per depth (from minDepth
+// up) and x offset at that depth, the slabs of a depth hold about equal work and the tasks
+// with the most come first. Taken first, the long tasks leave the short ones to fill the end.
 struct SlabTask
 {
     int depth;
     std::int64_t lo, hi;
 };
-std::vector<SlabTask> slab_tasks(int minDepth, int maxDepth, int slabsPerDepth);
+std::vector<SlabTask> slab_tasks(int minDepth, int maxDepth, int slabsPerDepth,
+                                 const std::vector<std::vector<std::size_t>>& workAt = {});
+
+// The work per depth and x offset of a splat or constraint pass, counted per thread: add(thread,
+// depth index, x) counts one splat or point centred at offset x, which reaches the nodes at x - 1,
+// x and x + 1 (each a slab's work where it lies); then total() sums the threads' counts.
+class SlabWork
+{
+public:
+    SlabWork(unsigned threads, int minDepth, int maxDepth);
+    void add(unsigned thread, std::size_t depthIndex, std::uint32_t x)
+    {
+        std::vector<std::size_t>& counts = m_counts[thread][depthIndex];
+        const std::size_t last = counts.size() - 1;
+        const std::size_t c = std::min<std::size_t>(x, last);
+        for (std::size_t n = c == 0 ? 0 : c - 1; n <= std::min(c + 1, last); ++n)
+            ++counts[n];
+    }
+    std::vector<std::vector<std::size_t>> total() const;
+
+private:
+    std::vector<std::vector<std::vector<std::size_t>>> m_counts;  // thread, depth, x
+};
 
 // The order of the first touches of a splat pass: keys (sample << 11 | rank << 5 | slot) per
 // task, each list ascending; returns (task, position) pairs in ascending key order.
@@ -349,17 +373,22 @@ SparseNodeData<T> splat_samples(FEMTree& tree, const std::vector<FEMTreeNode*>& 
     std::vector<const FEMTreeNode*> distinct = marked_nodes_in_index_order(found, marked);
     std::unique_ptr<SplatRow[]> rows = splat_rows(tree, distinct);
     std::vector<const FEMTreeNode*>().swap(distinct);
-    ThreadPool::Parallel_for(0, count, [&](unsigned, std::size_t i) {
-        for (std::vector<std::uint32_t>& r : rowAt)
-            if (r[i] != kNoSplatNode)
-                r[i] = marked.rank(r[i]);
+    // The splats per depth and x offset of their centres.
+    SlabWork work(threads, minDepth, maxDepth);
+    ThreadPool::Parallel_for(0, count, [&](unsigned t, std::size_t i) {
+        for (std::size_t d = 0; d < depths; ++d)
+            if (std::uint32_t& r = rowAt[d][i]; r != kNoSplatNode)
+            {
+                r = marked.rank(r);
+                work.add(t, d, rows[r].x);
+            }
     });
     marked = MarkedNodes(0);
     RunControl::throw_if_cancelled();
 
     // One task per depth and slab of x offsets adds, in sample order, the splats that reach its
     // nodes.
-    const std::vector<SlabTask> tasks = slab_tasks(minDepth, maxDepth, int(threads) * 2);
+    const std::vector<SlabTask> tasks = slab_tasks(minDepth, maxDepth, int(threads) * 2, work.total());
     // Node index -> position in the list of the one task that owns the node.
     std::vector<std::uint32_t> local(nodeCount, kNoSplatNode);
     std::vector<MappedVector<std::uint32_t>> nodes(tasks.size());

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <map>
 #include <random>
+#include <tuple>
 #include <vector>
 
 using namespace Xol::prkit;
@@ -315,7 +316,8 @@ TEST(DensityEstimator, ZeroNormalReachesNeitherFieldNorMeasure)
 }
 
 // Nodes marked from several lists come back in the order of their indices (each list placed
-// on the pool), and the slab tasks cover every column of every depth once, coarsest depth first.
+// on the pool), and the slab tasks cover every column of every depth once: coarsest depth first
+// without counts of the work, by the work with them.
 TEST(DensityEstimator, MarkedNodesInIndexOrderAndSlabTasksCoarsestFirst)
 {
     FEMTree tree;
@@ -358,6 +360,22 @@ TEST(DensityEstimator, MarkedNodesInIndexOrderAndSlabTasksCoarsestFirst)
     ASSERT_EQ(covered.size(), 6u);
     for (const auto& [depth, end] : covered)
         EXPECT_GE(end, (std::int64_t(1) << std::max(depth, 0)) + 1) << depth;
+
+    // With the work per column: slabs of about equal work, the most work first (ties in the
+    // order of depth and x), each at least a column wide.
+    const std::vector<std::vector<std::size_t>> work = {{0, 0, 10, 10, 0}, {1, 1, 1, 1, 1, 1, 30, 30, 30}};
+    const std::int64_t end = std::int64_t(1) << 62;
+    const std::vector<std::tuple<int, std::int64_t, std::int64_t>> balanced = {
+        {3, 0, 7}, {3, 7, 8}, {3, 8, end}, {2, 0, 3}, {2, 3, 4}, {2, 4, end}};
+    std::vector<std::tuple<int, std::int64_t, std::int64_t>> got;
+    for (const SlabTask& t : slab_tasks(2, 3, 3, work))
+        got.emplace_back(t.depth, t.lo, t.hi);
+    EXPECT_EQ(got, balanced);
+    // Work in the last columns only: the slabs before them stay a column wide.
+    got.clear();
+    for (const SlabTask& t : slab_tasks(2, 2, 3, {{0, 0, 0, 0, 5}}))
+        got.emplace_back(t.depth, t.lo, t.hi);
+    EXPECT_EQ(got, (std::vector<std::tuple<int, std::int64_t, std::int64_t>>{{2, 4, end}, {2, 0, 3}, {2, 3, 4}}));
 }
 
 // Nodes found or created for samples, on the pool and then in sample order, give the nodes and
