@@ -99,35 +99,65 @@ void activate(FEMTreeNode& firstChild)
 // around its grandparent (depth d - 1) have active children, so a node's neighbours at every
 // coarser depth reach well around its cell. The nodes of depth d made so are leaves and those of
 // depth d - 1 join the next step.
+// The nodes of depth `depth` below `from` (itself included) with a grandchild that is active,
+// in depth-first order, walked through nodes with active children down to that depth only.
+// With `roots`, the walk stops at the nodes of the cut's level above that depth: each goes to
+// `roots` and leaves a null in `found` where its own nodes belong.
+void nodes_with_active_grandchildren(const FEMTree& tree, FEMTreeNode& from, int depth,
+                                     std::vector<FEMTreeNode*>& found, std::vector<FEMTreeNode*>* roots)
+{
+    std::vector<FEMTreeNode*> stack{&from};
+    for (std::size_t popped = 1; !stack.empty(); ++popped)
+    {
+        if ((popped & 0xffff) == 0)
+            RunControl::throw_if_cancelled();
+        FEMTreeNode* n = stack.back();
+        stack.pop_back();
+        if (!n->children || is_ghost(n->children[0]))
+            continue;
+        if (tree.depth(*n) == depth)
+        {
+            for (int c = 0; c < 8; ++c)
+                if (n->children[c].children && !is_ghost(n->children[c].children[0]))
+                {
+                    found.push_back(n);
+                    break;
+                }
+            continue;
+        }
+        if (roots && n->level >= SubtreeCut::kLevel)
+        {
+            found.push_back(nullptr);
+            roots->push_back(n);
+            continue;
+        }
+        for (int c = 7; c >= 0; --c)
+            stack.push_back(n->children + c);
+    }
+}
+
 void grade(FEMTree& tree)
 {
     NeighborKey key;
     for (int d = tree.max_depth() - 1; d >= 1; --d)
     {
-        // The nodes of depth d - 1 with a grandchild that is active: walked down to depth d only.
+        // The nodes of depth d - 1 with a grandchild that is active: the subtrees below the
+        // cut's level walked on the pool, their lists put in place of their roots.
+        std::vector<FEMTreeNode*> found, roots;
+        nodes_with_active_grandchildren(tree, tree.spaceRoot(), d - 1, found, &roots);
+        std::vector<std::vector<FEMTreeNode*>> below(roots.size());
+        ThreadPool::Parallel_for(0, roots.size(), [&](unsigned, std::size_t r) {
+            nodes_with_active_grandchildren(tree, *roots[r], d - 1, below[r], nullptr);
+        }, ThreadPool::Schedule::Dynamic, 1);
         std::vector<FEMTreeNode*> grandparents;
-        std::vector<FEMTreeNode*> stack{&tree.spaceRoot()};
-        for (std::size_t popped = 1; !stack.empty(); ++popped)
-        {
-            if ((popped & 0xffff) == 0)
-                RunControl::throw_if_cancelled();
-            FEMTreeNode* n = stack.back();
-            stack.pop_back();
-            if (!n->children || is_ghost(n->children[0]))
-                continue;
-            if (tree.depth(*n) == d - 1)
+        for (std::size_t i = 0, r = 0; i < found.size(); ++i)
+            if (found[i])
+                grandparents.push_back(found[i]);
+            else
             {
-                for (int c = 0; c < 8; ++c)
-                    if (n->children[c].children && !is_ghost(n->children[c].children[0]))
-                    {
-                        grandparents.push_back(n);
-                        break;
-                    }
-                continue;
+                grandparents.insert(grandparents.end(), below[r].begin(), below[r].end());
+                ++r;
             }
-            for (int c = 7; c >= 0; --c)
-                stack.push_back(n->children + c);
-        }
         for (std::size_t i = 0; i < grandparents.size(); ++i)
         {
             if ((i & 0xffff) == 0xffff)
