@@ -380,7 +380,7 @@ SubtreeCut cut_into_subtrees(const FEMTree& tree, bool withCounts)
         for (const FEMTreeNode* n = cut.order[e]; n; n = next_node(*cut.order[e], n))
             ++count;
         cut.start[e] = count;
-    }, ThreadPool::Schedule::Dynamic, 1);
+    }, ThreadPool::Schedule::Dynamic, SubtreeCut::chunk_for(cut.order.size()));
     std::size_t total = 0;
     for (std::size_t& s : cut.start)
         total += std::exchange(s, total);

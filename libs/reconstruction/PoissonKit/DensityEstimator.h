@@ -147,6 +147,12 @@ struct SubtreeCut
     std::vector<std::size_t> start;
 
     std::size_t nodes() const { return start.back(); }
+    // The chunk of a pool loop over `entries` subtrees or entries: about 32 per thread, so that
+    // a loop balances without checking for cancellation once per entry.
+    static std::size_t chunk_for(std::size_t entries)
+    {
+        return std::max<std::size_t>(1, entries / (std::size_t(std::max(1u, ThreadPool::num_threads())) * 32));
+    }
 };
 SubtreeCut cut_into_subtrees(const FEMTree& tree, bool withCounts);
 
@@ -162,7 +168,7 @@ void for_each_node_on_pool(const FEMTree& tree, F&& f)
         else
             for (const FEMTreeNode* n = top; n; n = next_node(*top, n))
                 f(t, *n);
-    }, ThreadPool::Schedule::Dynamic, 1);
+    }, ThreadPool::Schedule::Dynamic, SubtreeCut::chunk_for(cut.order.size()));
 }
 
 // out[i] = node_at_depth(tree, *from, p, depth, true) for every i below count for which

@@ -143,7 +143,7 @@ node_index_type FEMTree::reset_indices()
         else
             for (FEMTreeNode* n = top; n; n = next_node(*top, n))
                 n->nodeIndex = index++;
-    }, ThreadPool::Schedule::Dynamic, 1);
+    }, ThreadPool::Schedule::Dynamic, SubtreeCut::chunk_for(cut.order.size()));
     m_nodeCount = node_index_type(cut.nodes());
     return m_nodeCount;
 }

@@ -76,7 +76,7 @@ DepthFirstNodes depth_first(FEMTree& tree)
         else
             for (FEMTreeNode* n = top; n; n = next_node(*top, n))
                 nodes[k++] = n;
-    }, ThreadPool::Schedule::Dynamic, 1);
+    }, ThreadPool::Schedule::Dynamic, SubtreeCut::chunk_for(cut.order.size()));
     return result;
 }
 
@@ -148,7 +148,7 @@ void grade(FEMTree& tree)
         std::vector<std::vector<FEMTreeNode*>> below(roots.size());
         ThreadPool::Parallel_for(0, roots.size(), [&](unsigned, std::size_t r) {
             nodes_with_active_grandchildren(tree, *roots[r], d - 1, below[r], nullptr);
-        }, ThreadPool::Schedule::Dynamic, 1);
+        }, ThreadPool::Schedule::Dynamic, SubtreeCut::chunk_for(roots.size()));
         std::vector<FEMTreeNode*> grandparents;
         for (std::size_t i = 0, r = 0; i < found.size(); ++i)
             if (found[i])
@@ -215,7 +215,7 @@ MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int ful
     ThreadPool::Parallel_for(0, order.starts.size(), [&](unsigned, std::size_t r) {
         for (std::size_t i = order.starts[r] + order.counts[r]; i-- > order.starts[r];)
             find_needed(*nodes[i]);
-    }, ThreadPool::Schedule::Dynamic, 1);
+    }, ThreadPool::Schedule::Dynamic, SubtreeCut::chunk_for(order.starts.size()));
     for (std::size_t k = order.above.size(); k-- > 0;)
         find_needed(*nodes[order.above[k]]);
     ownData.release();
@@ -239,7 +239,7 @@ MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int ful
     ThreadPool::Parallel_for(0, order.starts.size(), [&](unsigned, std::size_t r) {
         for (std::size_t i = order.starts[r]; i < order.starts[r] + order.counts[r]; ++i)
             flag_ghosts(*nodes[i]);
-    }, ThreadPool::Schedule::Dynamic, 1);
+    }, ThreadPool::Schedule::Dynamic, SubtreeCut::chunk_for(order.starts.size()));
     needed.release();
     order.nodes.release();
     grade(tree);
