@@ -98,26 +98,40 @@ TEST(FEMTree, NodesComeFromBlocksAndChildrenAreContiguousWithOffsets)
     EXPECT_EQ(big.leaves(), 1u + 7u * 600u);
 }
 
+// The numbering and the depth walk the subtrees below a cut on the pool: the same as one walk,
+// for trees that end above, at and below the cut, padded or not.
 TEST(FEMTree, ResetIndicesNumbersDepthFirstWithChildrenInOrder)
 {
-    FEMTree tree;
-    refine_randomly(tree, 4, 0.4, 7);
-    const node_index_type count = tree.reset_indices();
-    EXPECT_EQ(std::size_t(count), tree.nodes());
-    EXPECT_EQ(tree.node_count(), count);
-
-    // Recursive pre-order: a node, then the subtrees of children 0 to 7.
-    node_index_type expected = 0;
-    std::function<void(const FEMTreeNode&)> visit = [&](const FEMTreeNode& n) {
-        EXPECT_EQ(n.nodeIndex, expected);
-        ++expected;
-        if (n.children)
-            for (int c = 0; c < 8; ++c)
-                visit(n.children[c]);
+    struct Case
+    {
+        unsigned threads;
+        int depth;
+        bool padded;
     };
-    visit(tree.spaceRoot());
-    EXPECT_EQ(expected, count);
-    EXPECT_EQ(tree.max_depth(), 4);
+    for (const Case c : {Case{1, 4, false}, Case{4, 2, false}, Case{4, 4, false}, Case{4, 7, false}, Case{3, 7, true}})
+    {
+        SCOPED_TRACE(testing::Message() << c.threads << " threads, depth " << c.depth << (c.padded ? ", padded" : ""));
+        ThreadPool::init(ThreadPool::ParallelType::ThreadPool, c.threads);
+        FEMTree tree(FEMTree::kDefaultBlockSize, c.padded);
+        refine_randomly(tree, c.depth, c.depth > 4 ? 0.2 : 0.4, 7);
+        const node_index_type count = tree.reset_indices();
+        EXPECT_EQ(std::size_t(count), tree.nodes());
+        EXPECT_EQ(tree.node_count(), count);
+
+        // Recursive pre-order: a node, then the subtrees of children 0 to 7.
+        node_index_type expected = 0;
+        std::function<void(const FEMTreeNode&)> visit = [&](const FEMTreeNode& n) {
+            EXPECT_EQ(n.nodeIndex, expected);
+            ++expected;
+            if (n.children)
+                for (int k = 0; k < 8; ++k)
+                    visit(n.children[k]);
+        };
+        visit(tree.root());
+        EXPECT_EQ(expected, count);
+        EXPECT_EQ(tree.max_depth(), c.depth);
+        ThreadPool::terminate();
+    }
 }
 
 TEST(FEMTree, LeafOfAPointMatchesBruteForce)
