@@ -178,7 +178,8 @@ double MultiThreadedEvaluator::walk(const double x[3], ThreadState& state, doubl
         {
             // The walk changes here: rebuild this depth from the one above.
             state.depths = depth;
-            around.fill(nullptr);
+            if (depth == 0)
+                around.fill(nullptr);
             if (depth == 0 && mp_tree->padded())
             {
                 // The unit cube and the padding cells beyond its upper faces.
@@ -201,8 +202,9 @@ double MultiThreadedEvaluator::walk(const double x[3], ThreadState& state, doubl
                     const int t[3] = {cell[0] + k % 3 - 1, cell[1] + (k / 3) % 3 - 1, cell[2] + k / 9 - 1};
                     const int pk = ((t[0] >> 1) - up[0] + 1) + 3 * ((t[1] >> 1) - up[1] + 1) + 9 * ((t[2] >> 1) - up[2] + 1);
                     const FEMTreeNode* parent = parents[std::size_t(pk)];
-                    if (parent && parent->children)
-                        around[std::size_t(k)] = parent->children + ((t[0] & 1) | ((t[1] & 1) << 1) | ((t[2] & 1) << 2));
+                    around[std::size_t(k)] = parent && parent->children
+                                                 ? parent->children + ((t[0] & 1) | ((t[1] & 1) << 1) | ((t[2] & 1) << 2))
+                                                 : nullptr;
                 }
             }
             state.cells[std::size_t(depth)] = cell;

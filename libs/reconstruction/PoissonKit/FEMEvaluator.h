@@ -61,7 +61,9 @@ public:
     double value_and_side_gradients(const Point<float, 3>& p, unsigned thread, double below[3], double above[3]);
 
 private:
-    struct ThreadState
+    // A cache line each: every walk writes its thread's state, which must not share a line with
+    // another thread's.
+    struct alignas(64) ThreadState
     {
         std::vector<std::array<const FEMTreeNode*, 27>> neighbors;  // per depth
         std::vector<std::array<int, 3>> cells;                       // the cell holding p, per depth

@@ -1007,10 +1007,17 @@ void for_each_support_point(const NeighborShape& shape, const FreeLevel& level, 
     }
 }
 
+struct NoPointSeen
+{
+    void operator()(std::uint32_t, double) const {}
+};
+
 // The residual of slot s's row; with `diagonal`, also the row's diagonal entry (its stencil's
-// centre plus the screening terms of the points in its support).
+// centre plus the screening terms of the points in its support), and seen(entry, value) for
+// each of those points.
+template <class Seen = NoPointSeen>
 double free_residual(const Context& c, const DepthTables& t, const NeighborShape& shape, const FreeLevel& level,
-                     const RowBlocks& around, std::size_t s, double* diagonal = nullptr)
+                     const RowBlocks& around, std::size_t s, double* diagonal = nullptr, Seen&& seen = {})
 {
     double scratch[125];
     const double* entries = row_entries(c, t, level, s, scratch);
@@ -1027,6 +1034,7 @@ double free_residual(const Context& c, const DepthTables& t, const NeighborShape
         for_each_support_point(shape, level, around, s, [&](std::uint32_t e, double value) {
             sum -= level.scale[e] * value * level.u[e];
             d += level.scale[e] * value * value;
+            seen(e, value);
         });
         *diagonal = d;
     }
@@ -1331,20 +1339,43 @@ void relax_by_runs(const FreeLevel& level, int sweeps, const Step& step)
         ThreadPool::Schedule::Static, 1);
 }
 
+// One Gauss–Seidel step on row s: the residual and diagonal as free_residual() gives them, then
+// the row's value and the solution at the points of its support moved by residual / diagonal.
+// The support's entries and values are kept from the residual for the update (up to a buffer's
+// worth; a larger support works them out again), so each point's value is computed once.
+void relax_row(const Context& c, const DepthTables& t, const NeighborShape& shape, FreeLevel& level, std::size_t s)
+{
+    RowBlocks around;
+    level.gather(shape, s, around);
+    constexpr std::size_t kKept = 512;
+    std::uint32_t keptEntry[kKept];
+    double keptValue[kKept];
+    std::size_t supported = 0;
+    double d = 0.0;
+    const double sum = free_residual(c, t, shape, level, around, s, &d, [&](std::uint32_t e, double value) {
+        if (supported < kKept)
+        {
+            keptEntry[supported] = e;
+            keptValue[supported] = value;
+        }
+        ++supported;
+    });
+    if (!(d > 0.0))
+        return;
+    const double delta = sum / d;
+    level.x[s] += delta;
+    if (supported <= kKept)
+        for (std::size_t i = 0; i < supported; ++i)
+            level.u[keptEntry[i]] += delta * keptValue[i];
+    else
+        for_each_support_point(shape, level, around, s, [&](std::uint32_t e, double value) { level.u[e] += delta * value; });
+}
+
 void relax_free(const Context& c, const DepthTables& t, const NeighborShape& shape, FreeLevel& level, int sweeps)
 {
     const auto step = [&](std::size_t s) {
-        if (!(level.flags[s] & kSlotRow))
-            return;
-        RowBlocks around;
-        level.gather(shape, s, around);
-        double diagonal = 0.0;
-        const double residual = free_residual(c, t, shape, level, around, s, &diagonal);
-        if (!(diagonal > 0.0))
-            return;
-        const double delta = residual / diagonal;
-        level.x[s] += delta;
-        for_each_support_point(shape, level, around, s, [&](std::uint32_t e, double value) { level.u[e] += delta * value; });
+        if (level.flags[s] & kSlotRow)
+            relax_row(c, t, shape, level, s);
     };
     if (level.colours.empty() && ThreadPool::num_threads() > 1 && level.slots / 8 >= kRunBlocks && sweeps > 0)
     {
