@@ -262,13 +262,14 @@ void BuildDensityFieldAndConstraints(PipelineState<Aux>& state)
     state.solutionVector.clear();
     state.constraintVector.clear();
     const int constraintDepth = params.depth.value;
-    tree.reset_indices();
     // Each step reports where it starts and where the next one starts.
     const auto step = [](double fraction, double next) {
         prkit::RunControl::throw_if_cancelled();
         prkit::RunControl::span(prkit::Stage::System, fraction, next);
     };
+    // The renumbering checks for cancellation on the pool, so it runs inside the first step.
     step(0.0, 0.1);
+    tree.reset_indices();
 
     state.stageTimer.reset();
     state.densityEstimator =

@@ -3,6 +3,7 @@
 #include "PoissonKit/Messages.h"
 
 #include <atomic>
+#include <utility>
 
 namespace Xol::prkit {
 
@@ -190,6 +191,25 @@ void DensityEstimator::sample_depth_and_weight(const FEMTree& tree, const FEMTre
     weight = std::pow(4.0, -depth);
 }
 
+bool misses_neighbors(const FEMTreeNode& node, NeighborKey& key)
+{
+    // The neighbours of a node are children of the 2 x 2 x 2 neighbours of its parent on the
+    // side of the node's cell: those without children are where get_grown_neighbors creates
+    // nodes, at the node's depth or, for an ancestor, at a coarser one.
+    for (const FEMTreeNode* a = &node; a->parent; a = a->parent)
+    {
+        const Neighbors& around = key.get_neighbors(*a->parent);
+        const int c = a->child_index();
+        const int lo[3] = {c & 1, (c >> 1) & 1, (c >> 2) & 1};
+        for (int x = lo[0]; x <= lo[0] + 1; ++x)
+            for (int y = lo[1]; y <= lo[1] + 1; ++y)
+                for (int z = lo[2]; z <= lo[2] + 1; ++z)
+                    if (const FEMTreeNode* p = around.n[x][y][z]; p && !p->children)
+                        return true;
+    }
+    return false;
+}
+
 void grow_splat_neighborhoods(FEMTree& tree, const std::vector<FEMTreeNode*>& centres)
 {
     std::vector<char> marked(std::size_t(tree.node_count()), 0);
@@ -202,34 +222,112 @@ void grow_splat_neighborhoods(FEMTree& tree, const std::vector<FEMTreeNode*>& ce
             ordered.push_back(&n);
     });
     std::vector<char>().swap(marked);
+    // The centres whose neighbours, or those of an ancestor, miss a node: found on the pool in
+    // the tree as it is. The others create nothing, then or after the centres before them grew
+    // the tree (it only grows), so only these are grown, in order.
+    std::vector<char> grows(ordered.size(), 0);
+    {
+        std::vector<NeighborKey> keys(std::max(1u, ThreadPool::num_threads()));
+        ThreadPool::Parallel_for(0, ordered.size(), [&](unsigned t, std::size_t i) {
+            grows[i] = misses_neighbors(*ordered[i], keys[t]) ? 1 : 0;
+        });
+    }
     NeighborKey key;
     for (std::size_t i = 0; i < ordered.size(); ++i)
     {
         if ((i & 0xffff) == 0xffff)
             RunControl::throw_if_cancelled();
-        key.get_grown_neighbors(*ordered[i], tree);
+        if (grows[i])
+            key.get_grown_neighbors(*ordered[i], tree);
     }
 }
 
-std::vector<SlabTask> slab_tasks(int minDepth, int maxDepth, int slabsPerDepth)
+namespace {
+
+// With the column beyond the upper face.
+std::int64_t slab_columns(int depth) { return (std::int64_t(1) << std::clamp(depth, 0, 40)) + 1; }
+
+}  // namespace
+
+SlabWork::SlabWork(unsigned threads, int minDepth, int maxDepth)
+{
+    std::vector<std::vector<std::size_t>> perThread;
+    for (int d = minDepth; d <= maxDepth; ++d)
+        perThread.emplace_back(std::size_t(slab_columns(d)), 0);
+    m_counts.assign(std::max(1u, threads), perThread);
+}
+
+std::vector<std::vector<std::size_t>> SlabWork::total() const
+{
+    std::vector<std::vector<std::size_t>> sum = m_counts[0];
+    for (std::size_t t = 1; t < m_counts.size(); ++t)
+        for (std::size_t d = 0; d < sum.size(); ++d)
+            for (std::size_t x = 0; x < sum[d].size(); ++x)
+                sum[d][x] += m_counts[t][d][x];
+    return sum;
+}
+
+std::vector<SlabTask> slab_tasks(int minDepth, int maxDepth, int slabsPerDepth,
+                                 const std::vector<std::vector<std::size_t>>& workAt)
 {
     std::vector<SlabTask> tasks;
-    for (int d = maxDepth; d >= minDepth; --d)
+    std::vector<std::size_t> work;  // per task
+    for (int d = minDepth; d <= maxDepth; ++d)
     {
-        // With the column beyond the upper face.
-        const std::int64_t columns = (std::int64_t(1) << std::clamp(d, 0, 40)) + 1;
+        const std::int64_t columns = slab_columns(d);
         const std::int64_t slabs = std::min<std::int64_t>(std::max(slabsPerDepth, 1), columns);
-        for (std::int64_t k = 0; k < slabs; ++k)
-            tasks.push_back({d, k == 0 ? std::int64_t(0) : columns * k / slabs,
-                             k + 1 == slabs ? std::int64_t(1) << 62 : columns * (k + 1) / slabs});
+        const std::size_t at = std::size_t(d - minDepth);
+        const std::vector<std::size_t>* counts =
+            at < workAt.size() && std::int64_t(workAt[at].size()) == columns ? &workAt[at] : nullptr;
+        if (!counts)
+        {
+            for (std::int64_t k = 0; k < slabs; ++k)
+            {
+                tasks.push_back({d, k == 0 ? std::int64_t(0) : columns * k / slabs,
+                                 k + 1 == slabs ? std::int64_t(1) << 62 : columns * (k + 1) / slabs});
+                work.push_back(0);
+            }
+            continue;
+        }
+        // Cuts after the column where the running sum reaches k / slabs of the depth's work, or
+        // where the columns left are just enough for the slabs still to come.
+        std::size_t total = 0;
+        for (const std::size_t c : *counts)
+            total += c;
+        std::int64_t lo = 0, made = 0;
+        std::size_t sum = 0, cut = 0;
+        for (std::int64_t x = 0; x + 1 < columns && made + 1 < slabs; ++x)
+        {
+            sum += (*counts)[std::size_t(x)];
+            if (std::uint64_t(sum) * std::uint64_t(slabs) >= std::uint64_t(made + 1) * std::uint64_t(total) ||
+                columns - (x + 1) == slabs - made - 1)
+            {
+                tasks.push_back({d, lo, x + 1});
+                work.push_back(sum - cut);
+                cut = sum;
+                lo = x + 1;
+                ++made;
+            }
+        }
+        tasks.push_back({d, lo, std::int64_t(1) << 62});
+        work.push_back(total - cut);
     }
-    return tasks;
+    std::vector<std::size_t> order(tasks.size());
+    for (std::size_t t = 0; t < order.size(); ++t)
+        order[t] = t;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return work[a] > work[b]; });
+    std::vector<SlabTask> sorted;
+    sorted.reserve(tasks.size());
+    for (const std::size_t t : order)
+        sorted.push_back(tasks[t]);
+    return sorted;
 }
 
-void splat_rows(const FEMTree& tree, const std::vector<const FEMTreeNode*>& centres, std::vector<SplatRow>& rows)
+std::unique_ptr<SplatRow[]> splat_rows(const FEMTree& tree, const std::vector<const FEMTreeNode*>& centres)
 {
     const unsigned threads = std::max(1u, ThreadPool::num_threads());
-    rows.resize(centres.size());
+    // Left uninitialised: the loop writes every field of every row.
+    std::unique_ptr<SplatRow[]> rows(new SplatRow[centres.size()]);
     std::vector<NeighborKey> keys(threads);
     ThreadPool::Parallel_for(0, centres.size(), [&](unsigned t, std::size_t k) {
         const FEMTreeNode& c = *centres[k];
@@ -254,6 +352,51 @@ void splat_rows(const FEMTree& tree, const std::vector<const FEMTreeNode*>& cent
                     row.node[i * 9 + j * 3 + l] = m ? std::uint32_t(m->nodeIndex) : kNoSplatNode;
                 }
     }, ThreadPool::Schedule::Static, std::max<std::size_t>(256, centres.size() / (std::size_t(threads) * 4) + 1));
+    return rows;
+}
+
+SubtreeCut cut_into_subtrees(const FEMTree& tree, bool withCounts)
+{
+    SubtreeCut cut;
+    std::vector<FEMTreeNode*> stack{const_cast<FEMTreeNode*>(&tree.root())};
+    while (!stack.empty())
+    {
+        FEMTreeNode* n = stack.back();
+        stack.pop_back();
+        const bool root = n->level >= SubtreeCut::kLevel;
+        cut.order.push_back(n);
+        cut.root.push_back(root ? 1 : 0);
+        if (!root && n->children)
+            for (int c = 7; c >= 0; --c)
+                stack.push_back(n->children + c);
+    }
+    if (!withCounts)
+        return cut;
+    cut.start.assign(cut.order.size() + 1, 1);
+    ThreadPool::Parallel_for(0, cut.order.size(), [&](unsigned, std::size_t e) {
+        if (!cut.root[e])
+            return;
+        std::size_t count = 0;
+        for (const FEMTreeNode* n = cut.order[e]; n; n = next_node(*cut.order[e], n))
+            ++count;
+        cut.start[e] = count;
+    }, ThreadPool::Schedule::Dynamic, SubtreeCut::chunk_for(cut.order.size()));
+    std::size_t total = 0;
+    for (std::size_t& s : cut.start)
+        total += std::exchange(s, total);
+    return cut;
+}
+
+std::vector<const FEMTreeNode*> marked_nodes_in_index_order(std::vector<MappedVector<const FEMTreeNode*>>& found,
+                                                            const MarkedNodes& marked)
+{
+    std::vector<const FEMTreeNode*> nodes(marked.marked());
+    ThreadPool::Parallel_for(0, found.size(), [&](unsigned, std::size_t l) {
+        for (const FEMTreeNode* n : found[l])
+            nodes[marked.rank(std::size_t(n->nodeIndex))] = n;
+        found[l].release();
+    }, ThreadPool::Schedule::Dynamic, 1);
+    return nodes;
 }
 
 std::vector<std::uint32_t> samples_in_tree_order(const std::vector<NodeAndPointSample<float>>& samples)
@@ -309,10 +452,15 @@ std::unique_ptr<DensityEstimator> SetDensityEstimator(FEMTree& tree, const std::
     auto density = std::make_unique<DensityEstimator>(kernelDepth, samplesPerNode);
     // Every sample splats at its node of the kernel depth and at every ancestor of that node.
     std::vector<FEMTreeNode*> anchors(samples.size(), nullptr);
-    for_each_weighted_sample(samples, [&](std::size_t i, const NodeAndPointSample<float>& s, float,
-                                          const Point<float, 3>& p) {
-        anchors[i] = node_at_depth(tree, *s.node, p, kernelDepth, true);
-    });
+    nodes_at_depths(tree, samples.size(), [&](std::size_t i, FEMTreeNode*& from, Point<float, 3>& p, int& depth) {
+        const NodeAndPointSample<float>& s = samples[i];
+        if (!(s.sample.weight > 0.f) || !s.node)
+            return false;
+        from = s.node;
+        p = s.sample.data / s.sample.weight;
+        depth = kernelDepth;
+        return true;
+    }, anchors);
     density->values() = splat_samples<float>(
         tree, anchors, -tree.depth_offset(), kernelDepth,
         [&](std::size_t i, int depth, const FEMTreeNode*& node, Point<float, 3>& p, float& value, int& rank) {

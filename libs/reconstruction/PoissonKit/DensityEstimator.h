@@ -135,6 +135,74 @@ private:
 std::unique_ptr<DensityEstimator> SetDensityEstimator(FEMTree& tree, const std::vector<NodeAndPointSample<float>>& samples,
                                                       int kernelDepth, float samplesPerNode);
 
+// The tree cut at one level for walks on the pool: in depth-first order, the nodes above that
+// level and the nodes at it, the roots of subtrees (their nodes not listed).
+struct SubtreeCut
+{
+    static constexpr int kLevel = 4;
+    std::vector<FEMTreeNode*> order;
+    std::vector<char> root;  // per entry of `order`: a subtree's root
+    // With counts: per entry, its position in depth-first order (for a root, that of its
+    // subtree's first node), one more entry for the end; the subtrees counted on the pool.
+    std::vector<std::size_t> start;
+
+    std::size_t nodes() const { return start.back(); }
+    // The chunk of a pool loop over `entries` subtrees or entries: about 32 per thread, so that
+    // a loop balances without checking for cancellation once per entry.
+    static std::size_t chunk_for(std::size_t entries)
+    {
+        return std::max<std::size_t>(1, entries / (std::size_t(std::max(1u, ThreadPool::num_threads())) * 32));
+    }
+};
+SubtreeCut cut_into_subtrees(const FEMTree& tree, bool withCounts);
+
+// f(thread, node) for every node: the subtrees of a cut on the pool, in no fixed order.
+template <class F>
+void for_each_node_on_pool(const FEMTree& tree, F&& f)
+{
+    const SubtreeCut cut = cut_into_subtrees(tree, false);
+    ThreadPool::Parallel_for(0, cut.order.size(), [&](unsigned t, std::size_t e) {
+        const FEMTreeNode* top = cut.order[e];
+        if (!cut.root[e])
+            f(t, *top);
+        else
+            for (const FEMTreeNode* n = top; n; n = next_node(*top, n))
+                f(t, *n);
+    }, ThreadPool::Schedule::Dynamic, SubtreeCut::chunk_for(cut.order.size()));
+}
+
+// out[i] = node_at_depth(tree, *from, p, depth, true) for every i below count for which
+// target(i, from, p, depth) gives true (the others' out[i] are left alone). The nodes that exist
+// already are found on the pool; the rest are created in the order of i, so the tree grows as
+// under one loop over i.
+template <class Target>
+void nodes_at_depths(FEMTree& tree, std::size_t count, Target&& target, std::vector<FEMTreeNode*>& out)
+{
+    std::vector<char> missing(count, 0);
+    ThreadPool::Parallel_for(0, count, [&](unsigned, std::size_t i) {
+        FEMTreeNode* from = nullptr;
+        Point<float, 3> p{};
+        int depth = 0;
+        if (!target(i, from, p, depth))
+            return;
+        FEMTreeNode* node = node_at_depth(tree, *from, p, depth, false);
+        if (node)
+            out[i] = node;
+        else
+            missing[i] = 1;
+    });
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if ((i & 0xffff) == 0xffff)
+            RunControl::throw_if_cancelled();
+        FEMTreeNode* from = nullptr;
+        Point<float, 3> p{};
+        int depth = 0;
+        if (missing[i] && target(i, from, p, depth))
+            out[i] = node_at_depth(tree, *from, p, depth, true);
+    }
+}
+
 // Splats `value` at `node` for p, creating missing neighbours.
 template <class T>
 void splat_at(FEMTree& tree, FEMTreeNode& node, const Point<float, 3>& p, const T& value, SparseNodeData<T>& field,
@@ -149,6 +217,8 @@ void splat_at(FEMTree& tree, FEMTreeNode& node, const Point<float, 3>& p, const 
 // Creates the neighbours of every distinct non-null node of `centres` (and so those of its
 // ancestors), visiting them in depth-first order.
 void grow_splat_neighborhoods(FEMTree& tree, const std::vector<FEMTreeNode*>& centres);
+// Whether key.get_grown_neighbors(node, tree) would create a node; reads the tree only.
+bool misses_neighbors(const FEMTreeNode& node, NeighborKey& key);
 
 // Node indices marked from many threads, then ranked: rank(i) is the count of marked indices
 // below i, the position of i among them in index order. One bit per node.
@@ -166,7 +236,7 @@ public:
         return (word.load(std::memory_order_relaxed) & bit) == 0 &&
                (word.fetch_or(bit, std::memory_order_relaxed) & bit) == 0;
     }
-    // Once the marking is done, before rank().
+    // Once the marking is done, before rank() and marked().
     void count()
     {
         m_before.resize(m_words.size());
@@ -176,7 +246,10 @@ public:
             m_before[w] = sum;
             sum += std::uint32_t(std::popcount(m_words[w]));
         }
+        m_marked = sum;
     }
+    // The number of marked indices.
+    std::size_t marked() const { return m_marked; }
     std::uint32_t rank(std::size_t i) const
     {
         const std::uint64_t below = (std::uint64_t(1) << (i & 63)) - 1;
@@ -186,16 +259,49 @@ public:
 private:
     std::vector<std::uint64_t> m_words;
     std::vector<std::uint32_t> m_before;  // marked indices before each word
+    std::size_t m_marked = 0;
 };
 
+// The nodes of the lists `found` (each node marked once in `marked`, after marked.count()) in
+// the order of their indices: each goes to its rank, list by list on the pool. The lists are
+// released.
+std::vector<const FEMTreeNode*> marked_nodes_in_index_order(std::vector<MappedVector<const FEMTreeNode*>>& found,
+                                                            const MarkedNodes& marked);
+
 // One task of a splat or constraint pass: the nodes of depth `depth` whose x offset lies in
-// [lo, hi). The tasks of a depth range, finest depth first, cover every node of those depths.
+// [lo, hi). The tasks of a depth range cover every node of those depths. Without counts of the
+// work, the slabs of a depth are of one width and the coarsest depth comes first (fewer slabs
+// share its work, so its tasks tend to be the longest). With the work per depth (from minDepth
+// up) and x offset at that depth, the slabs of a depth hold about equal work and the tasks
+// with the most come first. Taken first, the long tasks leave the short ones to fill the end.
 struct SlabTask
 {
     int depth;
     std::int64_t lo, hi;
 };
-std::vector<SlabTask> slab_tasks(int minDepth, int maxDepth, int slabsPerDepth);
+std::vector<SlabTask> slab_tasks(int minDepth, int maxDepth, int slabsPerDepth,
+                                 const std::vector<std::vector<std::size_t>>& workAt = {});
+
+// The work per depth and x offset of a splat or constraint pass, counted per thread: add(thread,
+// depth index, x) counts one splat or point centred at offset x, which reaches the nodes at x - 1,
+// x and x + 1 (each a slab's work where it lies); then total() sums the threads' counts.
+class SlabWork
+{
+public:
+    SlabWork(unsigned threads, int minDepth, int maxDepth);
+    void add(unsigned thread, std::size_t depthIndex, std::uint32_t x)
+    {
+        std::vector<std::size_t>& counts = m_counts[thread][depthIndex];
+        const std::size_t last = counts.size() - 1;
+        const std::size_t c = std::min<std::size_t>(x, last);
+        for (std::size_t n = c == 0 ? 0 : c - 1; n <= std::min(c + 1, last); ++n)
+            ++counts[n];
+    }
+    std::vector<std::vector<std::size_t>> total() const;
+
+private:
+    std::vector<std::vector<std::vector<std::size_t>>> m_counts;  // thread, depth, x
+};
 
 // The order of the first touches of a splat pass: keys (sample << 11 | rank << 5 | slot) per
 // task, each list ascending; returns (task, position) pairs in ascending key order.
@@ -215,8 +321,9 @@ struct SplatRow
     std::uint32_t node[27];
 };
 
-// The rows of `centres` (distinct nodes in depth-first order), row k for centres[k].
-void splat_rows(const FEMTree& tree, const std::vector<const FEMTreeNode*>& centres, std::vector<SplatRow>& rows);
+// The rows of `centres` (distinct nodes in depth-first order), row k for centres[k]; the rows'
+// memory is first written on the pool.
+std::unique_ptr<SplatRow[]> splat_rows(const FEMTree& tree, const std::vector<const FEMTreeNode*>& centres);
 
 // The splats of samples 0 .. anchors.size() - 1. anchors[i] is the deepest centre of sample i
 // (null: none); centre(i, depth, node, p, value, rank) gives the centre of sample i at `depth`
@@ -269,28 +376,25 @@ SparseNodeData<T> splat_samples(FEMTree& tree, const std::vector<FEMTreeNode*>& 
     });
     RunControl::throw_if_cancelled();
     marked.count();
-    std::vector<const FEMTreeNode*> distinct;
-    for (auto& list : found)
-    {
-        distinct.insert(distinct.end(), list.begin(), list.end());
-        list.release();
-    }
-    std::sort(distinct.begin(), distinct.end(),
-              [](const FEMTreeNode* a, const FEMTreeNode* b) { return a->nodeIndex < b->nodeIndex; });
-    std::vector<SplatRow> rows;
-    splat_rows(tree, distinct, rows);
+    std::vector<const FEMTreeNode*> distinct = marked_nodes_in_index_order(found, marked);
+    std::unique_ptr<SplatRow[]> rows = splat_rows(tree, distinct);
     std::vector<const FEMTreeNode*>().swap(distinct);
-    ThreadPool::Parallel_for(0, count, [&](unsigned, std::size_t i) {
-        for (std::vector<std::uint32_t>& r : rowAt)
-            if (r[i] != kNoSplatNode)
-                r[i] = marked.rank(r[i]);
+    // The splats per depth and x offset of their centres.
+    SlabWork work(threads, minDepth, maxDepth);
+    ThreadPool::Parallel_for(0, count, [&](unsigned t, std::size_t i) {
+        for (std::size_t d = 0; d < depths; ++d)
+            if (std::uint32_t& r = rowAt[d][i]; r != kNoSplatNode)
+            {
+                r = marked.rank(r);
+                work.add(t, d, rows[r].x);
+            }
     });
     marked = MarkedNodes(0);
     RunControl::throw_if_cancelled();
 
     // One task per depth and slab of x offsets adds, in sample order, the splats that reach its
     // nodes.
-    const std::vector<SlabTask> tasks = slab_tasks(minDepth, maxDepth, int(threads) * 2);
+    const std::vector<SlabTask> tasks = slab_tasks(minDepth, maxDepth, int(threads) * 2, work.total());
     // Node index -> position in the list of the one task that owns the node.
     std::vector<std::uint32_t> local(nodeCount, kNoSplatNode);
     std::vector<MappedVector<std::uint32_t>> nodes(tasks.size());
@@ -347,7 +451,7 @@ SparseNodeData<T> splat_samples(FEMTree& tree, const std::vector<FEMTreeNode*>& 
         }
     }, ThreadPool::Schedule::Dynamic, 1);
     std::vector<std::uint32_t>().swap(local);
-    std::vector<SplatRow>().swap(rows);
+    rows.reset();
     std::vector<std::vector<std::uint32_t>>().swap(rowAt);
     // The entries in the order of their first touches.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> order = order_first_touches(keys, count);
@@ -453,18 +557,10 @@ SparseNodeData<Point<float, 3>> SetInterpolatedDataField(FEMTree& tree, const st
                 measureSum += double(samples[i].sample.weight) * found[i].weight;
         }
     const double meanArea = weightSum > 0.0 ? measureSum / weightSum : 0.0;
-    // The splat centres, in sample order (centres are created).
-    std::vector<FEMTreeNode*> anchors(samples.size(), nullptr);
-    std::vector<double> fines(samples.size(), 1.0);
-    std::vector<Point<float, 3>> values(samples.size());
-    int lowest = INT_MAX, highest = INT_MIN;
-    for_each_weighted_sample(samples, [&](std::size_t i, const NodeAndPointSample<float>& s, float w,
-                                          const Point<float, 3>& p) {
-        const FieldSample& f = found[i];
-        if (f.state != 2)
-            return;
+    // The splat centres (created in sample order).
+    const auto top_of = [&](const FieldSample& f, double& fine) {
         int top = int(std::ceil(f.depth));
-        double fine = 1.0 - (double(top) - f.depth);
+        fine = 1.0 - (double(top) - f.depth);
         if (top <= minDepth)
         {
             top = minDepth;
@@ -475,14 +571,41 @@ SparseNodeData<Point<float, 3>> SetInterpolatedDataField(FEMTree& tree, const st
             top = maxDepth;
             fine = 1.0;
         }
-        FEMTreeNode* node = node_at_depth(tree, *s.node, p, top, true);
-        anchors[i] = node;
+        return top;
+    };
+    std::vector<FEMTreeNode*> anchors(samples.size(), nullptr);
+    nodes_at_depths(tree, samples.size(), [&](std::size_t i, FEMTreeNode*& from, Point<float, 3>& p, int& depth) {
+        const FieldSample& f = found[i];
+        if (f.state != 2)
+            return false;
+        const NodeAndPointSample<float>& s = samples[i];
+        double fine = 1.0;
+        from = s.node;
+        p = s.sample.data / s.sample.weight;
+        depth = top_of(f, fine);
+        return true;
+    }, anchors);
+    // The splat values and the depths they reach (per thread, then over the threads).
+    std::vector<double> fines(samples.size(), 1.0);
+    std::vector<Point<float, 3>> values(samples.size());
+    const unsigned threads = std::max(1u, ThreadPool::num_threads());
+    std::vector<int> lows(threads, INT_MAX), highs(threads, INT_MIN);
+    ThreadPool::Parallel_for(0, samples.size(), [&](unsigned t, std::size_t i) {
+        const FieldSample& f = found[i];
+        if (f.state != 2)
+            return;
+        const float w = samples[i].sample.weight;
+        double fine = 1.0;
+        top_of(f, fine);
+        const FEMTreeNode* node = anchors[i];
         fines[i] = fine;
         values[i] = f.normal * (meanArea > 0.0 ? float(double(w) * f.weight / meanArea) : w);
         const int d = tree.depth(*node);
-        lowest = std::min(lowest, fine < 1.0 && node->parent ? d - 1 : d);
-        highest = std::max(highest, d);
+        lows[t] = std::min(lows[t], fine < 1.0 && node->parent ? d - 1 : d);
+        highs[t] = std::max(highs[t], d);
     });
+    const int lowest = *std::min_element(lows.begin(), lows.end());
+    const int highest = *std::max_element(highs.begin(), highs.end());
     std::vector<FieldSample>().swap(found);
 
     SparseNodeData<Point<float, 3>> field = splat_samples<Point<float, 3>>(

@@ -1,6 +1,7 @@
 #include "PoissonKit/FEMConstraints.h"
 
 #include "PoissonKit/CrossDepthIntegrals.h"
+#include "PoissonKit/DensityEstimator.h"
 #include "PoissonKit/FEMStencils.h"
 #include "PoissonKit/HugePages.h"
 #include "PoissonKit/Messages.h"
@@ -238,6 +239,21 @@ public:
 // The depths of the tree on the pool: the subtrees below the nodes of one level are walked in
 // parallel, once to count their nodes with children of each depth and once to write them in
 // place, which puts them in the order of their roots, the depth-first order.
+// [begin, end) runs that cover [0, count) in order: each a quarter of what is left per thread,
+// at least `least` and at most `most` long.
+std::vector<std::pair<std::size_t, std::size_t>> shrinking_runs(std::size_t count, unsigned threads, std::size_t least,
+                                                                std::size_t most)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    for (std::size_t begin = 0; begin < count;)
+    {
+        const std::size_t length = std::clamp<std::size_t>((count - begin) / (std::size_t(threads) * 4), least, most);
+        runs.emplace_back(begin, std::min(count, begin + length));
+        begin = runs.back().second;
+    }
+    return runs;
+}
+
 std::vector<DepthLevel> nodes_by_depth_on_pool(const FEMTree& tree)
 {
     constexpr int kSplitLevel = 3;
@@ -315,10 +331,23 @@ std::vector<DepthLevel> nodes_by_depth_on_pool(const FEMTree& tree)
 // around it. Each node's sums run in a fixed order, so results do not depend on the threads.
 void ScaleFieldToUnitFlux(const FEMTree& tree, SparseNodeData<Point<float, 3>>& field, double areaPerPoint)
 {
-    tree.for_each_node([&](const FEMTreeNode& node) {
+    const auto scale = [&](unsigned, const FEMTreeNode& node) {
         if (Point<float, 3>* v = field(node))
             *v *= float(areaPerPoint * std::ldexp(1.0, 3 * tree.depth(node)));
+    };
+    // An entry is scaled once for every node that links to it. When no two node indices share
+    // an entry (a splatted field), every entry is scaled once and the nodes can go in any order.
+    const NodeVector<node_index_type>& indices = field.indices();
+    MarkedNodes linked(field.size());
+    std::atomic<bool> shared{false};
+    ThreadPool::Parallel_for(0, indices.size(), [&](unsigned, std::size_t i) {
+        if (indices[i] >= 0 && !linked.mark(std::size_t(indices[i])))
+            shared.store(true, std::memory_order_relaxed);
     });
+    if (shared.load())
+        tree.for_each_node([&](const FEMTreeNode& node) { scale(0, node); });
+    else
+        for_each_node_on_pool(tree, scale);
 }
 
 void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignature,
@@ -468,7 +497,7 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
         // depth first); their windows lie in the 6 x 6 x 6 children of the 27 nodes around the
         // parent, which are looked up once per group.
         const std::size_t groups = (level.size() + 7) / 8;
-        ThreadPool::Parallel_for(0, groups, [&](unsigned t, std::size_t g) {
+        const auto group = [&](unsigned t, std::size_t g) {
             const FEMTreeNode* first = level[8 * g];
             const FEMTreeNode* parent = first->parent;
             const FEMTreeNode* around[125];
@@ -517,7 +546,15 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
                         }
                 process(t, parent->children[c], around, (all & 1) != 0, (all & 2) != 0);
             }
-        }, ThreadPool::Schedule::Dynamic, std::clamp<std::size_t>(groups / (std::size_t(threads) * 8), 16, 256));
+        };
+        // Runs of groups that shrink towards the end: the long runs keep a thread's walks
+        // near each other (its cache of walks serves them), the short last ones even out
+        // where the threads finish.
+        const std::vector<std::pair<std::size_t, std::size_t>> runs = shrinking_runs(groups, threads, 8, 256);
+        ThreadPool::Parallel_for(0, runs.size(), [&](unsigned t, std::size_t r) {
+            for (std::size_t g = runs[r].first; g < runs[r].second; ++g)
+                group(t, g);
+        }, ThreadPool::Schedule::Dynamic, 1);
         RunControl::throw_if_cancelled();
     }
 

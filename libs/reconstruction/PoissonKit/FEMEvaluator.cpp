@@ -36,6 +36,21 @@ namespace {
 // A signalling NaN: no sum of coefficients comes out as one.
 constexpr std::uint64_t kUnsummed = 0x7ff4c0ffee000001ull;
 
+// The cell of depth d that holds x in [0, 1]: the upper cell only where x is past the boundary
+// (with `upper`, the upper cell where x is on it).
+inline int cell_of(double x, int depth, bool upper = false)
+{
+    const int res = 1 << depth;
+    const int c = upper ? int(std::floor(x * double(res))) : int(std::ceil(x * double(res))) - 1;
+    return c < 0 ? 0 : (c >= res ? res - 1 : c);
+}
+
+// The walk's cell at `depth` given the cell `up` of the depth above, kept inside it (x on a
+// cell boundary).
+inline int inside(int c, int depth, int up) { return depth > 0 ? std::clamp(c, 2 * up, 2 * up + 1) : c; }
+
+inline int lattice_cell(double x, int depth, int up, bool upper) { return inside(cell_of(x, depth, upper), depth, up); }
+
 }  // namespace
 
 void MultiThreadedEvaluator::build_grid(int depth)
@@ -45,6 +60,21 @@ void MultiThreadedEvaluator::build_grid(int depth)
     for (std::size_t i = 0; i < n * n * n; ++i)
         m_grid[i].store(kUnsummed, std::memory_order_relaxed);
     m_gridDepth = depth;
+    m_latticeFactors.resize(std::size_t(depth + 1) * n);
+    const double h = std::ldexp(1.0, -depth);
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const double x = double(i) * h;
+        int up = 0;
+        for (int dd = 0; dd <= depth; ++dd)
+        {
+            LatticeFactor& f = m_latticeFactors[std::size_t(dd) * n + i];
+            f.cell = lattice_cell(x, dd, up, false);
+            double derivative[3];
+            mp_basis->evaluate_around(dd, f.cell, x, f.value, derivative);
+            up = f.cell;
+        }
+    }
 }
 
 double MultiThreadedEvaluator::grid_value(std::size_t index, ThreadState& state) const
@@ -55,8 +85,9 @@ double MultiThreadedEvaluator::grid_value(std::size_t index, ThreadState& state)
         // Two threads may sum the same vertex at once: both find the same value.
         const std::size_t n = (std::size_t(1) << m_gridDepth) + 1;
         const double h = std::ldexp(1.0, -m_gridDepth);
-        const double p[3] = {double(index % n) * h, double((index / n) % n) * h, double(index / (n * n)) * h};
-        bits = std::bit_cast<std::uint64_t>(walk(p, *state.gridWalk, nullptr, nullptr, 0, m_gridDepth));
+        const std::size_t lattice[3] = {index % n, (index / n) % n, index / (n * n)};
+        const double p[3] = {double(lattice[0]) * h, double(lattice[1]) * h, double(lattice[2]) * h};
+        bits = std::bit_cast<std::uint64_t>(walk(p, *state.gridWalk, nullptr, nullptr, 0, m_gridDepth, false, lattice));
         m_grid[index].store(bits, std::memory_order_relaxed);
     }
     return std::bit_cast<double>(bits);
@@ -82,18 +113,6 @@ double MultiThreadedEvaluator::value_and_side_gradients(const Point<float, 3>& p
     return value;
 }
 
-namespace {
-
-// The cell of depth d that holds x in [0, 1]: the upper cell only where x is past the boundary
-// (with `upper`, the upper cell where x is on it).
-inline int cell_of(double x, int depth, bool upper = false)
-{
-    const int res = 1 << depth;
-    const int c = upper ? int(std::floor(x * double(res))) : int(std::ceil(x * double(res))) - 1;
-    return c < 0 ? 0 : (c >= res ? res - 1 : c);
-}
-
-}  // namespace
 
 double MultiThreadedEvaluator::evaluate(const Point<float, 3>& p, unsigned thread, double* gradient,
                                         const FEMTreeNode* hint, bool upper)
@@ -115,7 +134,7 @@ double MultiThreadedEvaluator::evaluate(const Point<float, 3>& p, unsigned threa
 }
 
 double MultiThreadedEvaluator::walk(const double x[3], ThreadState& state, double* gradient, const FEMTreeNode* hint,
-                                    int first, int last, bool upper) const
+                                    int first, int last, bool upper, const std::size_t* lattice) const
 {
     const FEMTreeNode& root = mp_tree->spaceRoot();
     const int gridDepth = first > 0 ? m_gridDepth : -1;
@@ -136,17 +155,18 @@ double MultiThreadedEvaluator::walk(const double x[3], ThreadState& state, doubl
     double value = 0.0;
     for (int depth = 0; depth <= last; ++depth)
     {
+        const std::size_t latticeRow = lattice ? std::size_t(depth) * ((std::size_t(1) << m_gridDepth) + 1) : 0;
         std::array<int, 3> cell;
         for (int d = 0; d < 3; ++d)
         {
-            int c = depth <= hintDepth ? hintOffset[d] >> (hintDepth - depth) : cell_of(x[d], depth, upper);
-            if (depth > 0)
+            if (lattice)
             {
-                // Keep the walk inside the cell of the depth above (p on a cell boundary).
-                const int up = state.cells[std::size_t(depth - 1)][std::size_t(d)];
-                c = std::clamp(c, 2 * up, 2 * up + 1);
+                cell[std::size_t(d)] = m_latticeFactors[latticeRow + lattice[d]].cell;
+                continue;
             }
-            cell[std::size_t(d)] = c;
+            const int up = depth > 0 ? state.cells[std::size_t(depth - 1)][std::size_t(d)] : 0;
+            cell[std::size_t(d)] = depth <= hintDepth ? inside(hintOffset[d] >> (hintDepth - depth), depth, up)
+                                                      : lattice_cell(x[d], depth, up, upper);
         }
         if (state.cells.size() <= std::size_t(depth))
         {
@@ -158,7 +178,8 @@ double MultiThreadedEvaluator::walk(const double x[3], ThreadState& state, doubl
         {
             // The walk changes here: rebuild this depth from the one above.
             state.depths = depth;
-            around.fill(nullptr);
+            if (depth == 0)
+                around.fill(nullptr);
             if (depth == 0 && mp_tree->padded())
             {
                 // The unit cube and the padding cells beyond its upper faces.
@@ -181,8 +202,9 @@ double MultiThreadedEvaluator::walk(const double x[3], ThreadState& state, doubl
                     const int t[3] = {cell[0] + k % 3 - 1, cell[1] + (k / 3) % 3 - 1, cell[2] + k / 9 - 1};
                     const int pk = ((t[0] >> 1) - up[0] + 1) + 3 * ((t[1] >> 1) - up[1] + 1) + 9 * ((t[2] >> 1) - up[2] + 1);
                     const FEMTreeNode* parent = parents[std::size_t(pk)];
-                    if (parent && parent->children)
-                        around[std::size_t(k)] = parent->children + ((t[0] & 1) | ((t[1] & 1) << 1) | ((t[2] & 1) << 2));
+                    around[std::size_t(k)] = parent && parent->children
+                                                 ? parent->children + ((t[0] & 1) | ((t[1] & 1) << 1) | ((t[2] & 1) << 2))
+                                                 : nullptr;
                 }
             }
             state.cells[std::size_t(depth)] = cell;
@@ -229,7 +251,14 @@ double MultiThreadedEvaluator::walk(const double x[3], ThreadState& state, doubl
         int live[3][3], liveCount[3];
         for (int d = 0; d < 3; ++d)
         {
-            mp_basis->evaluate_around(depth, cell[std::size_t(d)], x[d], v[d], dv[d]);
+            if (lattice)
+            {
+                const LatticeFactor& f = m_latticeFactors[latticeRow + lattice[d]];
+                std::copy(f.value, f.value + 3, v[d]);
+                dv[d][0] = dv[d][1] = dv[d][2] = 0.0;  // no gradient on the grid
+            }
+            else
+                mp_basis->evaluate_around(depth, cell[std::size_t(d)], x[d], v[d], dv[d]);
             liveCount[d] = 0;
             for (int o = 0; o < 3; ++o)
                 if (v[d][o] != 0.0 || (gradient && dv[d][o] != 0.0))

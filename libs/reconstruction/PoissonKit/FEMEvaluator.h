@@ -61,7 +61,9 @@ public:
     double value_and_side_gradients(const Point<float, 3>& p, unsigned thread, double below[3], double above[3]);
 
 private:
-    struct ThreadState
+    // A cache line each: every walk writes its thread's state, which must not share a line with
+    // another thread's.
+    struct alignas(64) ThreadState
     {
         std::vector<std::array<const FEMTreeNode*, 27>> neighbors;  // per depth
         std::vector<std::array<int, 3>> cells;                       // the cell holding p, per depth
@@ -73,8 +75,10 @@ private:
     // The sum over the depths [first, last] (with the grid's part when first is past the grid
     // depth) for a point in [0, 1]^3; on a cell boundary the walk takes the cell below, or above
     // with `upper`.
+    // `lattice`, for a grid vertex, its indices on the grid's three axes: the cells and 1-D
+    // factors of each depth then come from m_latticeFactors.
     double walk(const double x[3], ThreadState& state, double* gradient, const FEMTreeNode* hint, int first,
-                int last, bool upper = false) const;
+                int last, bool upper = false, const std::size_t* lattice = nullptr) const;
     void build_grid(int depth);
     // The grid's value at vertex `index` (x fastest), summed now if no point has needed it yet.
     double grid_value(std::size_t index, ThreadState& state) const;
@@ -89,6 +93,15 @@ private:
     // fastest (no grid: -1): the value's bits, or kUnsummed where no point has needed it yet.
     int m_gridDepth = -1;
     std::unique_ptr<std::atomic<std::uint64_t>[]> m_grid;
+    // Per depth up to m_gridDepth and grid coordinate (depth-major): the cell the walk takes at
+    // that coordinate and the values there of the cell's three functions on one axis. Every grid
+    // vertex would otherwise work out the same 1-D factors again.
+    struct LatticeFactor
+    {
+        int cell;
+        double value[3];
+    };
+    std::vector<LatticeFactor> m_latticeFactors;
 };
 
 }  // namespace Xol::prkit

@@ -1,5 +1,6 @@
 #include "PoissonKit/FEMSolver.h"
 
+#include "PoissonKit/CompressedSparse.h"
 #include "PoissonKit/CrossDepthIntegrals.h"
 #include "PoissonKit/FEMStencils.h"
 #include "PoissonKit/HugePages.h"
@@ -23,8 +24,8 @@
 #include <mutex>
 #include <new>
 #include <queue>
+#include <stdexcept>
 #include <thread>
-#include <unordered_map>
 
 
 namespace Xol::prkit {
@@ -444,19 +445,33 @@ void relax(const Context& c, Level& level, int sweeps)
     }
 }
 
+// Per thread, room for the entries of one vector of a matrix in the making (allocated here rather
+// than by the pool's threads, whose heaps keep what they free).
+std::vector<std::vector<CompressedBuilder::Entry>> entry_scratch(std::size_t perVector)
+{
+    std::vector<std::vector<CompressedBuilder::Entry>> entries(ThreadPool::num_threads());
+    for (auto& e : entries)
+        e.reserve(perVector);
+    return entries;
+}
+
 RowMatrix to_matrix(const Context& c, const Level& level)
 {
-    std::vector<Eigen::Triplet<double>> triplets;
-    triplets.reserve(level.rows * std::size_t(c.slot_count));
-    for (std::size_t r = 0; r < level.rows; ++r)
+    std::vector<std::vector<CompressedBuilder::Entry>> entries = entry_scratch(std::size_t(c.slot_count));
+    CompressedBuilder builder(level.rows, std::size_t(c.slot_count));
+    ThreadPool::Parallel_for(0, level.rows, [&](unsigned thread, std::size_t r) {
+        std::vector<CompressedBuilder::Entry>& row = entries[thread];
+        row.clear();
         for (int s = 0; s < c.slot_count; ++s)
         {
             const std::size_t k = r * std::size_t(c.slot_count) + std::size_t(s);
             if (level.cols[k] >= 0 && level.vals[k] != 0.0)
-                triplets.emplace_back(int(r), level.cols[k], level.vals[k]);
+                row.emplace_back(level.cols[k], level.vals[k]);
         }
-    RowMatrix m(Eigen::Index(level.rows), Eigen::Index(level.rows));
-    m.setFromTriplets(triplets.begin(), triplets.end());
+        builder.add(r, row);
+    });
+    RowMatrix m;
+    builder.store(m, level.rows, level.rows);
     return m;
 }
 
@@ -468,50 +483,105 @@ ColMatrix prolongation(const Context& c, int depth)
     // Offsets 0 to 2^depth: the functions on the upper faces live one cell beyond the cube.
     const std::int64_t res = (std::int64_t(1) << depth) + 1;
     const auto key = [res](std::int64_t x, std::int64_t y, std::int64_t z) { return std::uint64_t(x + res * (y + res * z)); };
-    std::unordered_map<std::uint64_t, std::int32_t> rowOf;
-    rowOf.reserve(fine.size());
-    for (std::size_t r = 0; r < fine.size(); ++r)
-        rowOf.emplace(key(fine[r]->offset[0], fine[r]->offset[1], fine[r]->offset[2]), std::int32_t(r));
-    std::vector<Eigen::Triplet<double>> triplets;
-    for (std::size_t j = 0; j < coarse.size(); ++j)
-    {
-        BSplineBasis::Prolongation p[3];
+    const auto key_of = [&](std::size_t r) { return key(fine[r]->offset[0], fine[r]->offset[1], fine[r]->offset[2]); };
+    // The fine row at an offset: the rows sorted by offset (the first row of an offset).
+    std::vector<std::pair<std::uint64_t, std::int32_t>> sortedRows(fine.size());
+    ThreadPool::Parallel_for(0, fine.size(), [&](unsigned, std::size_t r) { sortedRows[r] = {key_of(r), std::int32_t(r)}; });
+    std::sort(sortedRows.begin(), sortedRows.end());
+    const auto row_at = [&](std::uint64_t k) -> std::int32_t {
+        const auto it = std::lower_bound(sortedRows.begin(), sortedRows.end(), std::pair<std::uint64_t, std::int32_t>(k, -1));
+        return it != sortedRows.end() && it->first == k ? it->second : -1;
+    };
+    // The 1-D weights of every coarse offset, worked out once.
+    const int firstIndex = c.basis.begin(depth - 1), endIndex = c.basis.end(depth - 1);
+    std::vector<BSplineBasis::Prolongation> axis;
+    for (int i = firstIndex; i < endIndex; ++i)
+        axis.push_back(c.basis.prolongation(depth - 1, i));
+    const auto weights_of = [&](std::size_t j, const BSplineBasis::Prolongation* p[3]) {
         for (int d = 0; d < 3; ++d)
-            p[d] = c.basis.prolongation(depth - 1, int(coarse[j]->offset[d]));
-        for (std::size_t z = 0; z < p[2].weights.size(); ++z)
-            for (std::size_t y = 0; y < p[1].weights.size(); ++y)
-                for (std::size_t x = 0; x < p[0].weights.size(); ++x)
+        {
+            const int i = int(coarse[j]->offset[d]);
+            if (i < firstIndex || i >= endIndex)
+                throw std::logic_error("prolongation: a coarse node without a function");
+            p[d] = &axis[std::size_t(i - firstIndex)];
+        }
+    };
+    std::vector<std::size_t> rooms(coarse.size() + 1, 0);
+    ThreadPool::Parallel_for(0, coarse.size(), [&](unsigned, std::size_t j) {
+        const BSplineBasis::Prolongation* p[3];
+        weights_of(j, p);
+        rooms[j + 1] = p[0]->weights.size() * p[1]->weights.size() * p[2]->weights.size();
+    });
+    for (std::size_t j = 0; j < coarse.size(); ++j)
+        rooms[j + 1] += rooms[j];
+    std::vector<std::vector<CompressedBuilder::Entry>> entries = entry_scratch(64);  // up to 4 x 4 x 4 for degree 2
+    CompressedBuilder builder(std::move(rooms));
+    ThreadPool::Parallel_for(0, coarse.size(), [&](unsigned thread, std::size_t j) {
+        std::vector<CompressedBuilder::Entry>& column = entries[thread];
+        column.clear();
+        const BSplineBasis::Prolongation* p[3];
+        weights_of(j, p);
+        for (std::size_t z = 0; z < p[2]->weights.size(); ++z)
+            for (std::size_t y = 0; y < p[1]->weights.size(); ++y)
+                for (std::size_t x = 0; x < p[0]->weights.size(); ++x)
                 {
-                    const double w = p[0].weights[x] * p[1].weights[y] * p[2].weights[z];
-                    const std::int64_t o[3] = {p[0].first + std::int64_t(x), p[1].first + std::int64_t(y),
-                                               p[2].first + std::int64_t(z)};
+                    const double w = p[0]->weights[x] * p[1]->weights[y] * p[2]->weights[z];
+                    const std::int64_t o[3] = {p[0]->first + std::int64_t(x), p[1]->first + std::int64_t(y),
+                                               p[2]->first + std::int64_t(z)};
                     if (w == 0.0 || o[0] < 0 || o[1] < 0 || o[2] < 0 || o[0] >= res || o[1] >= res || o[2] >= res)
                         continue;
-                    const auto it = rowOf.find(key(o[0], o[1], o[2]));
-                    if (it != rowOf.end())
-                        triplets.emplace_back(it->second, int(j), w);
+                    const std::int32_t r = row_at(key(o[0], o[1], o[2]));
+                    if (r >= 0)
+                        column.emplace_back(r, w);
                 }
-    }
-    ColMatrix m(Eigen::Index(fine.size()), Eigen::Index(coarse.size()));
-    m.setFromTriplets(triplets.begin(), triplets.end());
+        builder.add(j, column);
+    });
+    ColMatrix m;
+    builder.store(m, fine.size(), coarse.size());
     return m;
 }
 
-void gauss_seidel(const RowMatrix& a, const Eigen::VectorXd& b, Eigen::VectorXd& x, int sweeps)
+// Per row of a compressed matrix, the position of its diagonal entry among the stored ones (-1
+// for none).
+std::vector<int> diagonal_positions(const RowMatrix& a)
 {
+    if (!a.isCompressed())
+        throw std::logic_error("diagonal_positions: the matrix is not compressed");
+    std::vector<int> at(std::size_t(a.outerSize()), -1);
+    const int* starts = a.outerIndexPtr();
+    const int* columns = a.innerIndexPtr();
+    for_rows(at.size(), [&](std::size_t r) {
+        const int* e = std::lower_bound(columns + starts[r], columns + starts[r + 1], int(r));
+        if (e != columns + starts[r + 1] && *e == int(r))
+            at[r] = int(e - columns);
+    });
+    return at;
+}
+
+// Gauss–Seidel sweeps in row order; every row subtracts its off-diagonal terms in column order.
+void gauss_seidel(const RowMatrix& a, const std::vector<int>& diagonalAt, const Eigen::VectorXd& b, Eigen::VectorXd& x,
+                  int sweeps)
+{
+    const int* starts = a.outerIndexPtr();
+    const int* columns = a.innerIndexPtr();
+    const double* values = a.valuePtr();
+    double* v = x.data();
     for (int s = 0; s < sweeps; ++s)
     {
         RunControl::throw_if_cancelled();
         for (Eigen::Index r = 0; r < a.outerSize(); ++r)
         {
-            double sum = b[r], diagonal = 0.0;
-            for (RowMatrix::InnerIterator it(a, r); it; ++it)
-                if (it.col() == r)
-                    diagonal = it.value();
-                else
-                    sum -= it.value() * x[it.col()];
-            if (diagonal > 0.0)
-                x[r] = sum / diagonal;
+            const int d = diagonalAt[std::size_t(r)];
+            const int end = starts[r + 1];
+            if (d < 0)
+                continue;
+            double sum = b[r];
+            for (int e = starts[r]; e < d; ++e)
+                sum -= values[e] * v[columns[e]];
+            for (int e = d + 1; e < end; ++e)
+                sum -= values[e] * v[columns[e]];
+            if (values[d] > 0.0)
+                v[r] = sum / values[d];
         }
     }
 }
@@ -534,6 +604,7 @@ struct RegularHierarchy
 {
     int coarsest = 0;
     std::vector<RowMatrix> matrices;
+    std::vector<std::vector<int>> diagonals;  // diagonal_positions of every matrix
     std::vector<ColMatrix> prolongations;
 };
 
@@ -545,35 +616,41 @@ void v_cycle(const RegularHierarchy& h, int l, const Eigen::VectorXd& b, Eigen::
         conjugate_gradients(a, b, x, accuracy);
         return;
     }
-    gauss_seidel(a, b, x, sweeps);
+    gauss_seidel(a, h.diagonals[std::size_t(l)], b, x, sweeps);
     const ColMatrix& p = h.prolongations[std::size_t(l)];
     const Eigen::VectorXd r = b - a * x;
     const Eigen::VectorXd rc = p.transpose() * r;
     Eigen::VectorXd ec = Eigen::VectorXd::Zero(p.cols());
     v_cycle(h, l - 1, rc, ec, sweeps, accuracy);
     x += p * ec;
-    gauss_seidel(a, b, x, sweeps);
+    gauss_seidel(a, h.diagonals[std::size_t(l)], b, x, sweeps);
 }
 
-// The base depth by regular multigrid: `a` is its system (rows in the order of c.nodes(top)).
-std::vector<double> solve_base(const Context& c, int top, RowMatrix a, const std::vector<double>& rhs,
+// The base depth by regular multigrid: `a` is its system (rows in the order of c.nodes(top)),
+// taken over. (Eigen's sparse matrices copy on assignment, even from a temporary: the matrices
+// are swapped into place.)
+std::vector<double> solve_base(const Context& c, int top, RowMatrix&& a, const std::vector<double>& rhs,
                                const SolverSettings& settings, int cycle)
 {
     RegularHierarchy h;
     h.matrices.resize(std::size_t(top + 1));
     h.prolongations.resize(std::size_t(top + 1));
-    h.matrices[std::size_t(top)] = std::move(a);
+    h.matrices[std::size_t(top)].swap(a);
     h.coarsest = top;
     for (int l = top; l > 0 && !c.nodes(l - 1).empty(); --l)
     {
-        h.prolongations[std::size_t(l)] = prolongation(c, l);
-        const ColMatrix& p = h.prolongations[std::size_t(l)];
-        const ColMatrix m = h.matrices[std::size_t(l)];
-        ColMatrix coarse = ColMatrix(p.transpose()) * m * p;
-        coarse.prune(0.0);
-        h.matrices[std::size_t(l - 1)] = coarse;
+        ColMatrix p = prolongation(c, l);
+        // The Galerkin operator P^T A P, summed as (P^T A) P, without its exact zeros.
+        const RowMatrix pRows = transposed_storage(p);
+        RowMatrix coarse = conservative_product(compressed_view(p), compressed_view(h.matrices[std::size_t(l)]),
+                                                compressed_view(pRows), true);
+        h.matrices[std::size_t(l - 1)].swap(coarse);
+        h.prolongations[std::size_t(l)].swap(p);
         h.coarsest = l - 1;
     }
+    h.diagonals.resize(h.matrices.size());
+    for (int l = top; l > h.coarsest; --l)
+        h.diagonals[std::size_t(l)] = diagonal_positions(h.matrices[std::size_t(l)]);
     const Eigen::VectorXd b = Eigen::Map<const Eigen::VectorXd>(rhs.data(), Eigen::Index(rhs.size()));
     Eigen::VectorXd x = Eigen::VectorXd::Zero(Eigen::Index(rhs.size()));
     const int sweeps = settings.iterations(cycle, true, top);
@@ -930,10 +1007,17 @@ void for_each_support_point(const NeighborShape& shape, const FreeLevel& level, 
     }
 }
 
+struct NoPointSeen
+{
+    void operator()(std::uint32_t, double) const {}
+};
+
 // The residual of slot s's row; with `diagonal`, also the row's diagonal entry (its stencil's
-// centre plus the screening terms of the points in its support).
+// centre plus the screening terms of the points in its support), and seen(entry, value) for
+// each of those points.
+template <class Seen = NoPointSeen>
 double free_residual(const Context& c, const DepthTables& t, const NeighborShape& shape, const FreeLevel& level,
-                     const RowBlocks& around, std::size_t s, double* diagonal = nullptr)
+                     const RowBlocks& around, std::size_t s, double* diagonal = nullptr, Seen&& seen = {})
 {
     double scratch[125];
     const double* entries = row_entries(c, t, level, s, scratch);
@@ -950,6 +1034,7 @@ double free_residual(const Context& c, const DepthTables& t, const NeighborShape
         for_each_support_point(shape, level, around, s, [&](std::uint32_t e, double value) {
             sum -= level.scale[e] * value * level.u[e];
             d += level.scale[e] * value * value;
+            seen(e, value);
         });
         *diagonal = d;
     }
@@ -1254,20 +1339,43 @@ void relax_by_runs(const FreeLevel& level, int sweeps, const Step& step)
         ThreadPool::Schedule::Static, 1);
 }
 
+// One Gauss–Seidel step on row s: the residual and diagonal as free_residual() gives them, then
+// the row's value and the solution at the points of its support moved by residual / diagonal.
+// The support's entries and values are kept from the residual for the update (up to a buffer's
+// worth; a larger support works them out again), so each point's value is computed once.
+void relax_row(const Context& c, const DepthTables& t, const NeighborShape& shape, FreeLevel& level, std::size_t s)
+{
+    RowBlocks around;
+    level.gather(shape, s, around);
+    constexpr std::size_t kKept = 512;
+    std::uint32_t keptEntry[kKept];
+    double keptValue[kKept];
+    std::size_t supported = 0;
+    double d = 0.0;
+    const double sum = free_residual(c, t, shape, level, around, s, &d, [&](std::uint32_t e, double value) {
+        if (supported < kKept)
+        {
+            keptEntry[supported] = e;
+            keptValue[supported] = value;
+        }
+        ++supported;
+    });
+    if (!(d > 0.0))
+        return;
+    const double delta = sum / d;
+    level.x[s] += delta;
+    if (supported <= kKept)
+        for (std::size_t i = 0; i < supported; ++i)
+            level.u[keptEntry[i]] += delta * keptValue[i];
+    else
+        for_each_support_point(shape, level, around, s, [&](std::uint32_t e, double value) { level.u[e] += delta * value; });
+}
+
 void relax_free(const Context& c, const DepthTables& t, const NeighborShape& shape, FreeLevel& level, int sweeps)
 {
     const auto step = [&](std::size_t s) {
-        if (!(level.flags[s] & kSlotRow))
-            return;
-        RowBlocks around;
-        level.gather(shape, s, around);
-        double diagonal = 0.0;
-        const double residual = free_residual(c, t, shape, level, around, s, &diagonal);
-        if (!(diagonal > 0.0))
-            return;
-        const double delta = residual / diagonal;
-        level.x[s] += delta;
-        for_each_support_point(shape, level, around, s, [&](std::uint32_t e, double value) { level.u[e] += delta * value; });
+        if (level.flags[s] & kSlotRow)
+            relax_row(c, t, shape, level, s);
     };
     if (level.colours.empty() && ThreadPool::num_threads() > 1 && level.slots / 8 >= kRunBlocks && sweeps > 0)
     {
@@ -1527,48 +1635,62 @@ RowMatrix assemble_free_level(const Context& c, const DepthTables& t, const Neig
             rowSlots.push_back(std::int32_t(s));
         }
     const int r = t.radius, w = t.width, count = t.count;
-    std::vector<double> vals(rowSlots.size() * std::size_t(count), 0.0);
-    ThreadPool::Parallel_for(0, rowSlots.size(), [&](unsigned, std::size_t i) {
+    std::vector<std::vector<CompressedBuilder::Entry>> entries = entry_scratch(std::size_t(count));
+    CompressedBuilder builder(rowSlots.size(), std::size_t(count));
+    ThreadPool::Parallel_for(0, rowSlots.size(), [&](unsigned thread, std::size_t i) {
         const std::size_t s = std::size_t(rowSlots[i]);
-        double scratch[125];
-        const double* entries = row_entries(c, t, level, s, scratch);
-        double* v = &vals[i * std::size_t(count)];
-        std::copy(entries, entries + count, v);
+        double scratch[125], v[125];
+        const double* stencil = row_entries(c, t, level, s, scratch);
+        std::copy(stencil, stencil + count, v);
         for (const NeighborShape::Cell& cell : shape.cells)
         {
             const std::int32_t cs = level.neighbor(shape, s, cell.slot);
             if (cs < 0)
                 continue;
             const int cd[3] = {cell.slot % w - r, (cell.slot / w) % w - r, cell.slot / (w * w) - r};
+            // The cell's functions k (cell - 1 + k) that lie in the row's window, per axis:
+            // offsets cd - 1 + k within [-r, r].
+            int lo[3], hi[3];
+            for (int a = 0; a < 3; ++a)
+            {
+                lo[a] = std::max(0, 1 - r - cd[a]);
+                hi[a] = std::min(3, r + 2 - cd[a]);
+            }
+            if (lo[0] >= hi[0] || lo[1] >= hi[1] || lo[2] >= hi[2])
+                continue;
+            // The slot of the cell's function (0, 0, 0) relative to the row (outside the window
+            // when lo > 0).
+            const int corner = (cd[0] - 1 + r) + w * ((cd[1] - 1 + r) + w * (cd[2] - 1 + r));
             std::uint32_t begin, end;
             level.cell_range(std::size_t(cs), begin, end);
             for (std::uint32_t e = begin; e < end; ++e)
             {
                 const double* pv = &level.values[std::size_t(e) * 9];
                 const double own = level.scale[e] * pv[cell.ix] * pv[3 + cell.iy] * pv[6 + cell.iz];
-                for (int z = 0; z < 3; ++z)
-                    for (int y = 0; y < 3; ++y)
-                        for (int x = 0; x < 3; ++x)
-                        {
-                            const int d[3] = {cd[0] - 1 + x, cd[1] - 1 + y, cd[2] - 1 + z};
-                            if (std::abs(d[0]) > r || std::abs(d[1]) > r || std::abs(d[2]) > r)
-                                continue;
-                            v[(d[0] + r) + w * ((d[1] + r) + w * (d[2] + r))] += own * pv[x] * pv[3 + y] * pv[6 + z];
-                        }
+                // own * pv[x] * pv[3 + y] * pv[6 + z], multiplied left to right, its partial
+                // products shared.
+                double ownXY[3][3];
+                for (int y = lo[1]; y < hi[1]; ++y)
+                    for (int x = lo[0]; x < hi[0]; ++x)
+                        ownXY[y][x] = own * pv[x] * pv[3 + y];
+                for (int z = lo[2]; z < hi[2]; ++z)
+                    for (int y = lo[1]; y < hi[1]; ++y)
+                        for (int x = lo[0]; x < hi[0]; ++x)
+                            v[corner + x + w * (y + w * z)] += ownXY[y][x] * pv[6 + z];
             }
         }
-    });
-    std::vector<Eigen::Triplet<double>> triplets;
-    for (std::size_t i = 0; i < rowSlots.size(); ++i)
+        std::vector<CompressedBuilder::Entry>& row = entries[thread];
+        row.clear();
         for (int k = 0; k < count; ++k)
         {
-            const std::int32_t m = level.neighbor(shape, std::size_t(rowSlots[i]), k);
-            const double v = vals[i * std::size_t(count) + std::size_t(k)];
-            if (m >= 0 && rowOf[std::size_t(m)] >= 0 && v != 0.0)
-                triplets.emplace_back(int(i), rowOf[std::size_t(m)], v);
+            const std::int32_t m = level.neighbor(shape, s, k);
+            if (m >= 0 && rowOf[std::size_t(m)] >= 0 && v[k] != 0.0)
+                row.emplace_back(rowOf[std::size_t(m)], v[k]);
         }
-    RowMatrix a(Eigen::Index(rowSlots.size()), Eigen::Index(rowSlots.size()));
-    a.setFromTriplets(triplets.begin(), triplets.end());
+        builder.add(i, row);
+    });
+    RowMatrix a;
+    builder.store(a, rowSlots.size(), rowSlots.size());
     return a;
 }
 

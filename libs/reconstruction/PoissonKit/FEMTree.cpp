@@ -1,7 +1,9 @@
 #include "PoissonKit/FEMTree.h"
 
+#include "PoissonKit/DensityEstimator.h"
 #include "PoissonKit/HugePages.h"
 #include "PoissonKit/Messages.h"
+#include "PoissonKit/ThreadPool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +11,7 @@
 #include <limits>
 #include <new>
 #include <type_traits>
+#include <vector>
 
 namespace Xol::prkit {
 namespace {
@@ -128,19 +131,28 @@ void FEMTree::centre_and_width(const FEMTreeNode& node, double centre[3], double
         centre[d] = (double(node.offset[d]) + 0.5) * width;
 }
 
+// Both walk the subtrees of a cut on the pool.
 node_index_type FEMTree::reset_indices()
 {
-    node_index_type count = 0;
-    for_each_node([&count](FEMTreeNode& node) { node.nodeIndex = count++; });
-    m_nodeCount = count;
-    return count;
+    const SubtreeCut cut = cut_into_subtrees(*this, true);
+    ThreadPool::Parallel_for(0, cut.order.size(), [&](unsigned, std::size_t e) {
+        FEMTreeNode* top = cut.order[e];
+        auto index = node_index_type(cut.start[e]);
+        if (!cut.root[e])
+            top->nodeIndex = index;
+        else
+            for (FEMTreeNode* n = top; n; n = next_node(*top, n))
+                n->nodeIndex = index++;
+    }, ThreadPool::Schedule::Dynamic, SubtreeCut::chunk_for(cut.order.size()));
+    m_nodeCount = node_index_type(cut.nodes());
+    return m_nodeCount;
 }
 
 int FEMTree::max_depth() const
 {
-    int deepest = 0;
-    for_each_node([&](const FEMTreeNode& node) { deepest = std::max(deepest, depth(node)); });
-    return deepest;
+    std::vector<int> deepest(std::max(1u, ThreadPool::num_threads()), 0);
+    for_each_node_on_pool(*this, [&](unsigned t, const FEMTreeNode& node) { deepest[t] = std::max(deepest[t], depth(node)); });
+    return *std::max_element(deepest.begin(), deepest.end());
 }
 
 std::size_t FEMTree::nodes() const

@@ -712,8 +712,13 @@ void IsoSurfaceCore::set_corners(IsoStatistics& stats)
     for (;;)
     {
         d.corners.reserve(capacity, keyBits, rankBits);
-        std::vector<std::size_t> inserted(threads, 0);
-        std::vector<char> full(threads, 0);
+        // Per thread, each on a cache line of its own (every insertion writes it).
+        struct alignas(64) Inserted
+        {
+            std::size_t count = 0;
+            bool full = false;
+        };
+        std::vector<Inserted> inserted(threads);
         ThreadPool::Parallel_for(0, leafCount, [&](unsigned t, std::size_t l) {
             std::uint32_t size;
             Coords low;
@@ -722,16 +727,16 @@ void IsoSurfaceCore::set_corners(IsoStatistics& stats)
             bool isFull = false;
             for (int c = 0; c < 8; ++c)
                 if (d.corners.insert_min(d.compact_key(Impl::corner_of(low, size, c)), rank, isFull))
-                    ++inserted[t];
+                    ++inserted[t].count;
             if (isFull)
-                full[t] = 1;
+                inserted[t].full = true;
         });
         total = 0;
         bool overflow = false;
         for (unsigned t = 0; t < threads; ++t)
         {
-            total += inserted[t];
-            overflow = overflow || full[t];
+            total += inserted[t].count;
+            overflow = overflow || inserted[t].full;
         }
         if (!overflow && 4 * total <= 3 * capacity)
             break;
@@ -791,7 +796,11 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
     double start = wall_time();
     const unsigned threads = std::max(1u, ThreadPool::num_threads());
     const std::size_t leafCount = d.leaves.size();
-    std::unique_ptr<MappedVector<Candidate>[]> found(new MappedVector<Candidate>[threads]);
+    // Per thread, each list on a cache line of its own (every push writes its size).
+    struct alignas(64) CandidateList : MappedVector<Candidate>
+    {
+    };
+    std::unique_ptr<CandidateList[]> found(new CandidateList[threads]);
     // Neighbouring leaves share their edges: each thread skips an edge it has just listed from a
     // leaf no later than the current one (a small cache of recent edges), so its list holds few
     // repeats; the merge below drops the rest.

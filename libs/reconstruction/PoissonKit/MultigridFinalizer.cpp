@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 namespace Xol::prkit {
 
@@ -42,57 +43,41 @@ void complete_faces_to(FEMTree& tree, FEMTreeNode& node, int fullDepth)
         complete_faces_to(tree, node.children[c], fullDepth);
 }
 
-// The nodes in depth-first order: the subtrees below the nodes of one level are walked on the
-// pool, once to count their nodes and once to write them in place of their roots.
-MappedVector<FEMTreeNode*> depth_first(FEMTree& tree)
+// The nodes in depth-first order: the subtrees of a cut are walked on the pool, once to count
+// their nodes and once to write them in place of their roots.
+struct DepthFirstNodes
 {
-    constexpr int kSplitLevel = 3;
-    // The nodes above the split level and the subtrees' roots, in depth-first order.
-    std::vector<FEMTreeNode*> top, roots;
-    std::vector<FEMTreeNode*> stack{const_cast<FEMTreeNode*>(&tree.root())};
-    while (!stack.empty())
-    {
-        FEMTreeNode* n = stack.back();
-        stack.pop_back();
-        top.push_back(n);
-        if (n->level >= kSplitLevel)
+    MappedVector<FEMTreeNode*> nodes;
+    // Per subtree of the cut: its first position in `nodes` and its node count.
+    std::vector<std::size_t> starts, counts;
+    // The positions in `nodes` of the nodes above the cut, in order.
+    std::vector<std::size_t> above;
+};
+
+DepthFirstNodes depth_first(FEMTree& tree)
+{
+    const SubtreeCut cut = cut_into_subtrees(tree, true);
+    DepthFirstNodes result;
+    for (std::size_t e = 0; e < cut.order.size(); ++e)
+        if (cut.root[e])
         {
-            roots.push_back(n);
-            continue;
-        }
-        if (n->children)
-            for (int c = 7; c >= 0; --c)
-                stack.push_back(n->children + c);
-    }
-    // Per subtree: its node count and the position of its root in the list.
-    std::vector<std::size_t> counts(roots.size(), 0), starts(roots.size(), 0);
-    ThreadPool::Parallel_for(0, roots.size(), [&](unsigned, std::size_t r) {
-        std::size_t count = 0;
-        for (FEMTreeNode* n = roots[r]; n; n = next_node(*roots[r], n))
-            ++count;
-        counts[r] = count;
-    }, ThreadPool::Schedule::Dynamic, 1);
-    std::size_t total = 0;
-    for (std::size_t i = 0, r = 0; i < top.size(); ++i)
-        if (top[i]->level >= kSplitLevel)
-        {
-            starts[r] = total;
-            total += counts[r++];
+            result.starts.push_back(cut.start[e]);
+            result.counts.push_back(cut.start[e + 1] - cut.start[e]);
         }
         else
-            ++total;
-    MappedVector<FEMTreeNode*> nodes(total);
-    for (std::size_t i = 0, r = 0, k = 0; i < top.size(); ++i)
-        if (top[i]->level >= kSplitLevel)
-            k += counts[r++];
+            result.above.push_back(cut.start[e]);
+    result.nodes = MappedVector<FEMTreeNode*>(cut.nodes());
+    MappedVector<FEMTreeNode*>& nodes = result.nodes;
+    ThreadPool::Parallel_for(0, cut.order.size(), [&](unsigned, std::size_t e) {
+        std::size_t k = cut.start[e];
+        FEMTreeNode* top = cut.order[e];
+        if (!cut.root[e])
+            nodes[k] = top;
         else
-            nodes[k++] = top[i];
-    ThreadPool::Parallel_for(0, roots.size(), [&](unsigned, std::size_t r) {
-        std::size_t k = starts[r];
-        for (FEMTreeNode* n = roots[r]; n; n = next_node(*roots[r], n))
-            nodes[k++] = n;
-    }, ThreadPool::Schedule::Dynamic, 1);
-    return nodes;
+            for (FEMTreeNode* n = top; n; n = next_node(*top, n))
+                nodes[k++] = n;
+    }, ThreadPool::Schedule::Dynamic, SubtreeCut::chunk_for(cut.order.size()));
+    return result;
 }
 
 void flag_subtree(FEMTreeNode& node, std::uint8_t flag)
@@ -114,35 +99,65 @@ void activate(FEMTreeNode& firstChild)
 // around its grandparent (depth d - 1) have active children, so a node's neighbours at every
 // coarser depth reach well around its cell. The nodes of depth d made so are leaves and those of
 // depth d - 1 join the next step.
+// The nodes of depth `depth` below `from` (itself included) with a grandchild that is active,
+// in depth-first order, walked through nodes with active children down to that depth only.
+// With `roots`, the walk stops at the nodes of the cut's level above that depth: each goes to
+// `roots` and leaves a null in `found` where its own nodes belong.
+void nodes_with_active_grandchildren(const FEMTree& tree, FEMTreeNode& from, int depth,
+                                     std::vector<FEMTreeNode*>& found, std::vector<FEMTreeNode*>* roots)
+{
+    std::vector<FEMTreeNode*> stack{&from};
+    for (std::size_t popped = 1; !stack.empty(); ++popped)
+    {
+        if ((popped & 0xffff) == 0)
+            RunControl::throw_if_cancelled();
+        FEMTreeNode* n = stack.back();
+        stack.pop_back();
+        if (!n->children || is_ghost(n->children[0]))
+            continue;
+        if (tree.depth(*n) == depth)
+        {
+            for (int c = 0; c < 8; ++c)
+                if (n->children[c].children && !is_ghost(n->children[c].children[0]))
+                {
+                    found.push_back(n);
+                    break;
+                }
+            continue;
+        }
+        if (roots && n->level >= SubtreeCut::kLevel)
+        {
+            found.push_back(nullptr);
+            roots->push_back(n);
+            continue;
+        }
+        for (int c = 7; c >= 0; --c)
+            stack.push_back(n->children + c);
+    }
+}
+
 void grade(FEMTree& tree)
 {
     NeighborKey key;
     for (int d = tree.max_depth() - 1; d >= 1; --d)
     {
-        // The nodes of depth d - 1 with a grandchild that is active: walked down to depth d only.
+        // The nodes of depth d - 1 with a grandchild that is active: the subtrees below the
+        // cut's level walked on the pool, their lists put in place of their roots.
+        std::vector<FEMTreeNode*> found, roots;
+        nodes_with_active_grandchildren(tree, tree.spaceRoot(), d - 1, found, &roots);
+        std::vector<std::vector<FEMTreeNode*>> below(roots.size());
+        ThreadPool::Parallel_for(0, roots.size(), [&](unsigned, std::size_t r) {
+            nodes_with_active_grandchildren(tree, *roots[r], d - 1, below[r], nullptr);
+        }, ThreadPool::Schedule::Dynamic, SubtreeCut::chunk_for(roots.size()));
         std::vector<FEMTreeNode*> grandparents;
-        std::vector<FEMTreeNode*> stack{&tree.spaceRoot()};
-        for (std::size_t popped = 1; !stack.empty(); ++popped)
-        {
-            if ((popped & 0xffff) == 0)
-                RunControl::throw_if_cancelled();
-            FEMTreeNode* n = stack.back();
-            stack.pop_back();
-            if (!n->children || is_ghost(n->children[0]))
-                continue;
-            if (tree.depth(*n) == d - 1)
+        for (std::size_t i = 0, r = 0; i < found.size(); ++i)
+            if (found[i])
+                grandparents.push_back(found[i]);
+            else
             {
-                for (int c = 0; c < 8; ++c)
-                    if (n->children[c].children && !is_ghost(n->children[c].children[0]))
-                    {
-                        grandparents.push_back(n);
-                        break;
-                    }
-                continue;
+                grandparents.insert(grandparents.end(), below[r].begin(), below[r].end());
+                ++r;
             }
-            for (int c = 7; c >= 0; --c)
-                stack.push_back(n->children + c);
-        }
         for (std::size_t i = 0; i < grandparents.size(); ++i)
         {
             if ((i & 0xffff) == 0xffff)
@@ -176,7 +191,8 @@ MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int ful
     if (tree.padded())
         for (int c = 1; c < 8; ++c)
             complete_faces_to(tree, tree.spaceRoot().parent->children[c], fullDepth);
-    MappedVector<FEMTreeNode*> nodes = depth_first(tree);
+    DepthFirstNodes order = depth_first(tree);
+    const MappedVector<FEMTreeNode*>& nodes = order.nodes;
     MappedVector<char> ownData(std::size_t(oldCount), 0);
     ThreadPool::Parallel_for(0, nodes.size(), [&](unsigned, std::size_t i) {
         const FEMTreeNode& n = *nodes[i];
@@ -185,24 +201,30 @@ MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int ful
     });
     RunControl::throw_if_cancelled();
 
-    // Data of a node or of any node below it (children follow their parent depth first).
-    // Indices of nodes created after the start stay at or above oldCount: no own data.
+    // Data of a node or of any node below it: children follow their parent depth first, so each
+    // subtree goes backwards on the pool, then the nodes above them. Indices of nodes created
+    // after the start stay at or above oldCount: no own data.
     MappedVector<char> needed(std::size_t(tree.node_count()), 0);
-    for (std::size_t i = nodes.size(); i-- > 0;)
-    {
-        FEMTreeNode& n = *nodes[i];
+    const auto find_needed = [&](const FEMTreeNode& n) {
         char data = n.nodeIndex < oldCount ? ownData[std::size_t(n.nodeIndex)] : 0;
         if (n.children)
             for (int c = 0; c < 8 && !data; ++c)
                 data = needed[std::size_t(n.children[c].nodeIndex)];
         needed[std::size_t(n.nodeIndex)] = data;
-    }
+    };
+    ThreadPool::Parallel_for(0, order.starts.size(), [&](unsigned, std::size_t r) {
+        for (std::size_t i = order.starts[r] + order.counts[r]; i-- > order.starts[r];)
+            find_needed(*nodes[i]);
+    }, ThreadPool::Schedule::Dynamic, SubtreeCut::chunk_for(order.starts.size()));
+    for (std::size_t k = order.above.size(); k-- > 0;)
+        find_needed(*nodes[order.above[k]]);
     ownData.release();
-    nodes.release();
 
-    // Flags: ghosts below the full depth where no child has data.
-    tree.for_each_node([](FEMTreeNode& n) { n.flags = 0; });
-    tree.for_each_node([&](FEMTreeNode& n) {
+    // Flags: ghosts below the full depth where no child has data. A node flags nodes below it
+    // only, so the nodes above the split level go first, then every subtree on its own (in
+    // depth-first order, as one walk of the tree would take them).
+    ThreadPool::Parallel_for(0, nodes.size(), [&](unsigned, std::size_t i) { nodes[i]->flags = 0; });
+    const auto flag_ghosts = [&](FEMTreeNode& n) {
         if (!n.children || tree.depth(n) < fullDepth || is_ghost(n))
             return;
         bool any = false;
@@ -211,8 +233,15 @@ MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int ful
         if (!any)
             for (int c = 0; c < 8; ++c)
                 flag_subtree(n.children[c], kGhostFlag);
-    });
+    };
+    for (const std::size_t k : order.above)
+        flag_ghosts(*nodes[k]);
+    ThreadPool::Parallel_for(0, order.starts.size(), [&](unsigned, std::size_t r) {
+        for (std::size_t i = order.starts[r]; i < order.starts[r] + order.counts[r]; ++i)
+            flag_ghosts(*nodes[i]);
+    }, ThreadPool::Schedule::Dynamic, SubtreeCut::chunk_for(order.starts.size()));
     needed.release();
+    order.nodes.release();
     grade(tree);
 
     // Renumbering.
@@ -225,8 +254,10 @@ MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int ful
 
 NodeStatistics node_statistics(const FEMTree& tree)
 {
-    NodeStatistics s;
-    tree.for_each_node([&s](const FEMTreeNode& n) {
+    // Counted per thread on the pool, then added up.
+    std::vector<NodeStatistics> counts(std::max(1u, ThreadPool::num_threads()));
+    for_each_node_on_pool(tree, [&counts](unsigned t, const FEMTreeNode& n) {
+        NodeStatistics& s = counts[t];
         ++s.nodes;
         if (!n.children)
             ++s.leaves;
@@ -237,6 +268,15 @@ NodeStatistics node_statistics(const FEMTree& tree)
         if (is_dirichlet(n))
             ++s.dirichletNodes;
     });
+    NodeStatistics s;
+    for (const NodeStatistics& c : counts)
+    {
+        s.nodes += c.nodes;
+        s.leaves += c.leaves;
+        s.activeNodes += c.activeNodes;
+        s.ghostNodes += c.ghostNodes;
+        s.dirichletNodes += c.dirichletNodes;
+    }
     return s;
 }
 

@@ -205,15 +205,9 @@ void AddInterpolationConstraints(const FEMTree& tree, int signature, const Point
     });
     RunControl::throw_if_cancelled();
     marked.count();
-    std::vector<const FEMTreeNode*> cells;
-    for (auto& list : found)
-    {
-        cells.insert(cells.end(), list.begin(), list.end());
-        list.release();
-    }
-    std::sort(cells.begin(), cells.end(),
-              [](const FEMTreeNode* a, const FEMTreeNode* b) { return a->nodeIndex < b->nodeIndex; });
-    std::vector<CellRow> rows(cells.size());
+    std::vector<const FEMTreeNode*> cells = marked_nodes_in_index_order(found, marked);
+    // Left uninitialised: the loop below writes every field of every row.
+    std::unique_ptr<CellRow[]> rows(new CellRow[cells.size()]);
     {
         std::vector<NeighborKey> keys(threads);
         ThreadPool::Parallel_for(0, cells.size(), [&](unsigned t, std::size_t k) {
@@ -235,16 +229,21 @@ void AddInterpolationConstraints(const FEMTree& tree, int signature, const Point
         std::int32_t depth;
     };
     std::vector<CellOfPoint> pointCells(count);
-    ThreadPool::Parallel_for(0, count, [&](unsigned, std::size_t i) {
-        for (std::vector<std::uint32_t>& r : rowAt)
-            if (r[i] != kNone)
-                r[i] = marked.rank(r[i]);
+    // The points per depth and x offset of their cells.
+    SlabWork work(threads, 0, maxDepth);
+    ThreadPool::Parallel_for(0, count, [&](unsigned t, std::size_t i) {
+        for (std::size_t d = 0; d < depths; ++d)
+            if (std::uint32_t& r = rowAt[d][i]; r != kNone)
+            {
+                r = marked.rank(r);
+                work.add(t, d, rows[r].offset[0]);
+            }
         pointCells[i] = {points[i].node->offset[0], tree.depth(*points[i].node)};
     });
     marked = MarkedNodes(0);
     RunControl::throw_if_cancelled();
 
-    const std::vector<SlabTask> tasks = slab_tasks(0, maxDepth, int(threads) * 2);
+    const std::vector<SlabTask> tasks = slab_tasks(0, maxDepth, int(threads) * 2, work.total());
     ThreadPool::Parallel_for(0, tasks.size(), [&](unsigned, std::size_t t) {
         const SlabTask task = tasks[t];
         const std::vector<std::uint32_t>& rowOfPoint = rowAt[std::size_t(task.depth)];

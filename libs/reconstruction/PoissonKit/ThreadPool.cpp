@@ -188,11 +188,32 @@ Pool& pool()
 
 void run_openmp(Job& job, unsigned threads)
 {
+    // Participants that run out of chunks sleep until the last one is done, so the team meets
+    // at the region's end at once: the runtime's own barrier spins on its cores instead.
+    std::atomic<unsigned> finished{0};
 #pragma omp parallel num_threads(int(threads))
     {
         const unsigned thread = unsigned(omp_get_thread_num());
-        participate(job, thread, unsigned(omp_get_num_threads()), thread);
+        const unsigned team = unsigned(omp_get_num_threads());
+        participate(job, thread, team, thread);
+        if (finished.fetch_add(1, std::memory_order_acq_rel) + 1 == team)
+            finished.notify_all();
+        else
+            for (unsigned seen = finished.load(std::memory_order_acquire); seen != team;
+                 seen = finished.load(std::memory_order_acquire))
+                finished.wait(seen, std::memory_order_acquire);
     }
+    // The team's workers are handed back after every loop. Left idle, an OpenMP runtime keeps
+    // them spinning for a while before they sleep (libgomp: about 10 ms each), and the pipeline
+    // runs serial steps of up to a few hundred ms between its loops: at depth 8 that spinning
+    // was about a tenth of a run's processor time. The next loop starts its workers anew, which
+    // costs less than waking sleeping ones. Inside an enclosing OpenMP region this is refused
+    // and the team stays. GCC's and Clang's runtimes have the pause (an OpenMP 5.0 call) whatever
+    // version they announce; a runtime without it keeps the team.
+#if defined(__GNUC__) || (defined(_OPENMP) && _OPENMP >= 201811)
+    if (omp_get_level() == 0)
+        omp_pause_resource(omp_pause_soft, omp_get_initial_device());
+#endif
 }
 
 void run_async(Job& job, unsigned threads)

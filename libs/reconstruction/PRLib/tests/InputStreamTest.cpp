@@ -2,12 +2,16 @@
 #include "PRLib/PRInterface.h"
 #include "PRLib/PRVertexTypes.h"
 #include "PoissonKit/Messages.h"
+#include "PoissonKit/RunControl.h"
+#include "PoissonKit/ThreadPool.h"
+#include "PoissonKit/TransformedInputDataStream.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace Xol;
@@ -153,6 +157,69 @@ TEST(ArrayInputDataStream, ColourBytesArriveAsUnscaledFloatsAndThePlainStreamNev
     maskedStream.restart();
     EXPECT_EQ(pass(maskedStream), std::vector<int>{0});
     ::munmap(pages, 2 * pageSize);
+}
+
+// Reads of many samples run on the pool: in pieces of any size they give the samples of one
+// read after the other, with the mask and the colours, through the transform too; the box of a
+// pass on the pool keeps the first of equal corner values (0 before -0) as one pass would.
+TEST(ArrayInputDataStream, ReadsOfManySamplesOnThePoolGiveTheSamplesOfOneReadAfterTheOther)
+{
+    prkit::RunControl::begin_run();
+    prkit::ThreadPool::init(prkit::ThreadPool::ParallelType::OpenMP, 4);
+    const std::size_t n = 30000;
+    Cloud cloud(n);
+    std::vector<std::uint8_t> colors(3 * n), mask(n);
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        mask[i] = (i % 7 == 3 || (i > 9000 && i < 9100)) ? 0 : 1;
+        for (int c = 0; c < 3; ++c)
+            colors[3 * i + std::size_t(c)] = std::uint8_t((i * 31 + std::size_t(c)) % 256);
+    }
+    const ColorFactory factory = PRVertex::make_input_sample_factory(PRVertex::ColorAuxFactory());
+    using Sample = ColorFactory::VertexType;
+    ArrayInputDataStream<ColorFactory> one(factory, cloud.positions.data(), cloud.normals.data(), colors.data(),
+                                           mask.data(), n);
+    ArrayInputDataStream<ColorFactory> many(factory, cloud.positions.data(), cloud.normals.data(), colors.data(),
+                                            mask.data(), n);
+    const auto shift = [](Sample& s) { s.get<0>()[0] += 0.5f; };
+    prkit::TransformedInputDataStream<Sample, decltype(shift)> oneShifted(shift, one), manyShifted(shift, many);
+    std::vector<Sample> expected;
+    for (Sample s; oneShifted.read(s);)
+        expected.push_back(s);
+    ASSERT_GT(expected.size(), 20000u);
+    std::vector<Sample> got;
+    for (std::size_t piece : {1u, 4095u, 4097u, 20000u, 100000u})
+    {
+        std::vector<Sample> buffer(piece);
+        const std::size_t count = manyShifted.read(buffer.data(), piece);
+        got.insert(got.end(), buffer.begin(), buffer.begin() + std::ptrdiff_t(count));
+    }
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+        ASSERT_EQ(got[i], expected[i]) << i;
+    std::vector<Sample> after(3);
+    EXPECT_EQ(manyShifted.read(after.data(), 3), 0u);
+
+    // The box, with +0 and -0 both at the smallest x in different parts, in either order.
+    for (const bool positiveFirst : {true, false})
+    {
+        Cloud flat(n);
+        for (std::size_t i = 0; i < n; ++i)
+            flat.positions[3 * i] = 1.f + float(i % 100);
+        flat.positions[3 * 10] = positiveFirst ? 0.f : -0.f;
+        flat.positions[3 * 25000] = positiveFirst ? -0.f : 0.f;
+        flat.positions[3 * 12000 + 1] = std::nanf("");  // not finite: widens nothing
+        const PlainFactory plain;
+        ArrayInputDataStream<PlainFactory> stream(plain, flat.positions.data(), flat.normals.data(), nullptr, nullptr, n);
+        prkit::Point<float, 3> min, max;
+        EXPECT_EQ(prkit::bounding_box(stream, min, max), n - 1);
+        EXPECT_EQ(min[0], 0.f);
+        EXPECT_EQ(std::signbit(min[0]), !positiveFirst);
+        EXPECT_EQ(max[0], 100.f);
+        EXPECT_EQ(min[1], 0.25f);
+        EXPECT_EQ(max[2], float(n - 1) + 0.5f);
+    }
+    prkit::ThreadPool::terminate();
 }
 
 TEST(PoissonInput, ResetClearsAndUsedPointsNeedPositionsAndNormals)

@@ -1,14 +1,18 @@
 #include "PoissonKit/DensityEstimator.h"
 #include "PoissonKit/MultigridFinalizer.h"
 #include "PoissonKit/RunControl.h"
+#include "PoissonKit/ThreadPool.h"
 
 #include "PoissonKit/tests/KitTestTrees.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <random>
+#include <tuple>
 #include <vector>
 
 using namespace Xol::prkit;
@@ -309,4 +313,139 @@ TEST(DensityEstimator, ZeroNormalReachesNeitherFieldNorMeasure)
     const auto field = SetInterpolatedDataField(s.tree, s.samples, attributes, *density, 0, 4, 0.f, measure, NormalAndBias{});
     EXPECT_EQ(field.size(), 0u);
     EXPECT_EQ(measure, 0.f);
+}
+
+// Nodes marked from several lists come back in the order of their indices (each list placed
+// on the pool), and the slab tasks cover every column of every depth once: coarsest depth first
+// without counts of the work, by the work with them.
+TEST(DensityEstimator, MarkedNodesInIndexOrderAndSlabTasksCoarsestFirst)
+{
+    FEMTree tree;
+    kittest::refine_completely(tree, tree.spaceRoot(), 3);
+    tree.reset_indices();
+    std::vector<const FEMTreeNode*> all;
+    tree.for_each_node([&](const FEMTreeNode& n) { all.push_back(&n); });
+    std::mt19937 rng(5);
+    ThreadPool::init(ThreadPool::ParallelType::ThreadPool, 3);
+    std::vector<MappedVector<const FEMTreeNode*>> found(4);
+    MarkedNodes marked(all.size());
+    std::vector<const FEMTreeNode*> expected;
+    for (std::size_t k = 0; k < 3 * all.size(); ++k)
+    {
+        const FEMTreeNode* n = all[rng() % all.size()];
+        if (marked.mark(std::size_t(n->nodeIndex)))
+        {
+            found[rng() % found.size()].push_back(n);
+            expected.push_back(n);
+        }
+    }
+    marked.count();
+    std::sort(expected.begin(), expected.end(),
+              [](const FEMTreeNode* a, const FEMTreeNode* b) { return a->nodeIndex < b->nodeIndex; });
+    EXPECT_EQ(marked.marked(), expected.size());
+    EXPECT_EQ(marked_nodes_in_index_order(found, marked), expected);
+    ThreadPool::terminate();
+
+    const std::vector<SlabTask> tasks = slab_tasks(-1, 4, 6);
+    std::map<int, std::int64_t> covered;  // per depth: the end of the columns covered so far
+    int previous = -2;
+    for (const SlabTask& t : tasks)
+    {
+        EXPECT_GE(t.depth, previous);
+        previous = t.depth;
+        EXPECT_EQ(t.lo, covered[t.depth]) << t.depth;
+        EXPECT_LT(t.lo, t.hi);
+        covered[t.depth] = t.hi;
+    }
+    ASSERT_EQ(covered.size(), 6u);
+    for (const auto& [depth, end] : covered)
+        EXPECT_GE(end, (std::int64_t(1) << std::max(depth, 0)) + 1) << depth;
+
+    // With the work per column: slabs of about equal work, the most work first (ties in the
+    // order of depth and x), each at least a column wide.
+    const std::vector<std::vector<std::size_t>> work = {{0, 0, 10, 10, 0}, {1, 1, 1, 1, 1, 1, 30, 30, 30}};
+    const std::int64_t end = std::int64_t(1) << 62;
+    const std::vector<std::tuple<int, std::int64_t, std::int64_t>> balanced = {
+        {3, 0, 7}, {3, 7, 8}, {3, 8, end}, {2, 0, 3}, {2, 3, 4}, {2, 4, end}};
+    std::vector<std::tuple<int, std::int64_t, std::int64_t>> got;
+    for (const SlabTask& t : slab_tasks(2, 3, 3, work))
+        got.emplace_back(t.depth, t.lo, t.hi);
+    EXPECT_EQ(got, balanced);
+    // Work in the last columns only: the slabs before them stay a column wide.
+    got.clear();
+    for (const SlabTask& t : slab_tasks(2, 2, 3, {{0, 0, 0, 0, 5}}))
+        got.emplace_back(t.depth, t.lo, t.hi);
+    EXPECT_EQ(got, (std::vector<std::tuple<int, std::int64_t, std::int64_t>>{{2, 4, end}, {2, 0, 3}, {2, 3, 4}}));
+}
+
+// Nodes found or created for samples, on the pool and then in sample order, give the nodes and
+// the tree (node indices, so the order of creation, included) of one loop over the samples; and
+// misses_neighbors tells whether growing a node's neighbours creates a node.
+TEST(DensityEstimator, NodesAtDepthsAndMissingNeighborsMatchTheSerialGrowth)
+{
+    const auto build = [](FEMTree& tree, std::vector<NodeAndPointSample<float>>& samples) {
+        std::mt19937 rng(9);
+        std::uniform_real_distribution<float> u(0.f, 1.f);
+        for (int i = 0; i < 3000; ++i)
+        {
+            // Half on a plane, half anywhere; some without a node.
+            const Point<float, 3> p = pt(u(rng), u(rng), i % 2 ? 0.4f : u(rng));
+            NodeAndPointSample<float> s;
+            s.node = i % 7 == 3 ? nullptr : node_at_depth(tree, tree.spaceRoot(), p, 3, true);
+            s.sample.data = p;
+            s.sample.weight = 1.f;
+            samples.push_back(s);
+        }
+        tree.reset_indices();
+    };
+    const auto depth_of = [](std::size_t i) { return int(2 + i % 5); };
+    const auto nodes_of = [](const FEMTree& tree) {
+        std::vector<std::pair<std::array<int, 4>, node_index_type>> nodes;
+        tree.for_each_node([&](const FEMTreeNode& n) {
+            nodes.push_back({{tree.depth(n), n.offset[0], n.offset[1], n.offset[2]}, n.nodeIndex});
+        });
+        return nodes;
+    };
+    FEMTree serialTree, pooledTree;
+    std::vector<NodeAndPointSample<float>> serialSamples, pooledSamples;
+    build(serialTree, serialSamples);
+    build(pooledTree, pooledSamples);
+    std::vector<FEMTreeNode*> serial(serialSamples.size(), nullptr), pooled(pooledSamples.size(), nullptr);
+    for (std::size_t i = 0; i < serialSamples.size(); ++i)
+        if (serialSamples[i].node)
+            serial[i] = node_at_depth(serialTree, *serialSamples[i].node, serialSamples[i].sample.data, depth_of(i), true);
+    ThreadPool::init(ThreadPool::ParallelType::ThreadPool, 4);
+    nodes_at_depths(pooledTree, pooledSamples.size(), [&](std::size_t i, FEMTreeNode*& from, Point<float, 3>& p, int& depth) {
+        if (!pooledSamples[i].node)
+            return false;
+        from = pooledSamples[i].node;
+        p = pooledSamples[i].sample.data;
+        depth = depth_of(i);
+        return true;
+    }, pooled);
+    ThreadPool::terminate();
+    EXPECT_EQ(nodes_of(pooledTree), nodes_of(serialTree));
+    for (std::size_t i = 0; i < serial.size(); ++i)
+    {
+        ASSERT_EQ(pooled[i] == nullptr, serial[i] == nullptr) << i;
+        if (serial[i])
+            EXPECT_EQ(pooled[i]->nodeIndex, serial[i]->nodeIndex) << i;
+    }
+
+    std::vector<FEMTreeNode*> all;
+    serialTree.for_each_node([&](FEMTreeNode& n) { all.push_back(&n); });
+    NeighborKey probe, grower;
+    std::size_t growing = 0, still = 0;
+    for (FEMTreeNode* n : all)
+    {
+        const bool misses = misses_neighbors(*n, probe);
+        const node_index_type before = serialTree.node_count();
+        grower.get_grown_neighbors(*n, serialTree);
+        probe.clear();
+        const bool grew = serialTree.node_count() != before;
+        EXPECT_EQ(misses, grew) << "depth " << serialTree.depth(*n);
+        (grew ? growing : still) += 1;
+    }
+    EXPECT_GT(growing, 10u);
+    EXPECT_GT(still, 10u);
 }

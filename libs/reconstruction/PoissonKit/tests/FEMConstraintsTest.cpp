@@ -6,6 +6,8 @@
 #include "PoissonKit/MultigridFinalizer.h"
 #include "PoissonKit/ThreadPool.h"
 
+#include "PoissonKit/tests/KitTestTrees.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -141,5 +143,47 @@ TEST(FEMConstraintsGather, WindowRowEqualsGet)
                                 << t << " kind " << k;
                     }
                 }
+    }
+}
+
+// Every node's entry is scaled by the factor of its depth: on the pool, bit for bit as a walk of
+// the tree in depth-first order scales it, also for a table in which two nodes share an entry
+// (scaled once for each, in that order).
+TEST(FEMConstraints, FluxScaleOnThePoolEqualsTheSerialWalk)
+{
+    FEMTree tree(FEMTree::kDefaultBlockSize, true);
+    kittest::refine_completely(tree, tree.spaceRoot(), 5);
+    tree.reset_indices();
+    std::vector<const FEMTreeNode*> nodes;  // depth first
+    tree.for_each_node([&](const FEMTreeNode& n) { nodes.push_back(&n); });
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> u(-1.f, 1.f);
+    const double areaPerPoint = 1.0 / 3.0;
+    for (const bool sharedEntry : {false, true})
+    {
+        SCOPED_TRACE(sharedEntry ? "a shared entry" : "one node per entry");
+        NodeVector<node_index_type> indices(nodes.size(), -1);
+        NodeVector<Point<float, 3>> data;
+        for (const FEMTreeNode* n : nodes)
+            if (rng() % 3 == 0)
+            {
+                indices[std::size_t(n->nodeIndex)] = node_index_type(data.size());
+                data.push_back(Point<float, 3>{{u(rng), u(rng), u(rng)}});
+            }
+        if (sharedEntry)
+            indices[std::size_t(nodes.back()->nodeIndex)] = indices[std::size_t(nodes[nodes.size() / 2]->nodeIndex)] = 0;
+        std::vector<Point<float, 3>> expected(data.begin(), data.end());
+        for (const FEMTreeNode* n : nodes)
+            if (const node_index_type e = indices[std::size_t(n->nodeIndex)]; e >= 0)
+                expected[std::size_t(e)] *= float(areaPerPoint * std::ldexp(1.0, 3 * tree.depth(*n)));
+        SparseNodeData<Point<float, 3>> field;
+        field.assign(std::move(indices), std::move(data));
+        ThreadPool::init(ThreadPool::ParallelType::ThreadPool, 4);
+        ScaleFieldToUnitFlux(tree, field, areaPerPoint);
+        ThreadPool::terminate();
+        ASSERT_EQ(field.size(), expected.size());
+        for (std::size_t e = 0; e < expected.size(); ++e)
+            for (int k = 0; k < 3; ++k)
+                ASSERT_EQ(field[e][k], expected[e][k]) << "entry " << e;
     }
 }

@@ -1,6 +1,7 @@
 #include "PoissonKit/FEMTree.h"
 #include "PoissonKit/FEMTreeInitializer.h"
 #include "PoissonKit/Messages.h"
+#include "PoissonKit/ThreadPool.h"
 #include "PoissonKit/XForm.h"
 #include "PoissonKit/VertexFactory.h"
 
@@ -97,26 +98,40 @@ TEST(FEMTree, NodesComeFromBlocksAndChildrenAreContiguousWithOffsets)
     EXPECT_EQ(big.leaves(), 1u + 7u * 600u);
 }
 
+// The numbering and the depth walk the subtrees below a cut on the pool: the same as one walk,
+// for trees that end above, at and below the cut, padded or not.
 TEST(FEMTree, ResetIndicesNumbersDepthFirstWithChildrenInOrder)
 {
-    FEMTree tree;
-    refine_randomly(tree, 4, 0.4, 7);
-    const node_index_type count = tree.reset_indices();
-    EXPECT_EQ(std::size_t(count), tree.nodes());
-    EXPECT_EQ(tree.node_count(), count);
-
-    // Recursive pre-order: a node, then the subtrees of children 0 to 7.
-    node_index_type expected = 0;
-    std::function<void(const FEMTreeNode&)> visit = [&](const FEMTreeNode& n) {
-        EXPECT_EQ(n.nodeIndex, expected);
-        ++expected;
-        if (n.children)
-            for (int c = 0; c < 8; ++c)
-                visit(n.children[c]);
+    struct Case
+    {
+        unsigned threads;
+        int depth;
+        bool padded;
     };
-    visit(tree.spaceRoot());
-    EXPECT_EQ(expected, count);
-    EXPECT_EQ(tree.max_depth(), 4);
+    for (const Case c : {Case{1, 4, false}, Case{4, 2, false}, Case{4, 4, false}, Case{4, 7, false}, Case{3, 7, true}})
+    {
+        SCOPED_TRACE(testing::Message() << c.threads << " threads, depth " << c.depth << (c.padded ? ", padded" : ""));
+        ThreadPool::init(ThreadPool::ParallelType::ThreadPool, c.threads);
+        FEMTree tree(FEMTree::kDefaultBlockSize, c.padded);
+        refine_randomly(tree, c.depth, c.depth > 4 ? 0.2 : 0.4, 7);
+        const node_index_type count = tree.reset_indices();
+        EXPECT_EQ(std::size_t(count), tree.nodes());
+        EXPECT_EQ(tree.node_count(), count);
+
+        // Recursive pre-order: a node, then the subtrees of children 0 to 7.
+        node_index_type expected = 0;
+        std::function<void(const FEMTreeNode&)> visit = [&](const FEMTreeNode& n) {
+            EXPECT_EQ(n.nodeIndex, expected);
+            ++expected;
+            if (n.children)
+                for (int k = 0; k < 8; ++k)
+                    visit(n.children[k]);
+        };
+        visit(tree.root());
+        EXPECT_EQ(expected, count);
+        EXPECT_EQ(tree.max_depth(), c.depth);
+        ThreadPool::terminate();
+    }
 }
 
 TEST(FEMTree, LeafOfAPointMatchesBruteForce)
@@ -436,6 +451,68 @@ TEST(FEMTreeInitializer, EverySampleReachesTheLeafOfItsPositionWhateverTheOrder)
     for (const auto& s : m.samples)
         weights += s.sample.weight;
     EXPECT_EQ(weights, 4000.0);
+}
+
+// Several blocks of samples, in random order and in runs that stay in one cell, on cell
+// boundaries and in cells that only a later block reaches: merged on four threads, the tree
+// (nodes in the same order, so the same node indices), the entries and their sums are those of
+// one sample after the other, bit for bit.
+TEST(FEMTreeInitializer, MergingOnThePoolGivesTheSerialTreeEntriesAndSums)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> unit(0.f, 1.f);
+    std::normal_distribution<float> normal;
+    VectorStream stream;
+    const std::size_t count = 2 * FEMTreeInitializer::kBlockSamples + 12345;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        float p[3];
+        const std::size_t kind = (i / 1000) % 4;
+        for (float& x : p)
+            x = kind == 0 ? unit(rng) : (kind == 1 ? 0.25f + 0.01f * unit(rng) : float(int(unit(rng) * 16.f)) / 16.f);
+        if (kind == 3)
+            p[2] = i < count / 2 ? 0.2f * unit(rng) : 0.8f + 0.2f * unit(rng);  // the upper part only later
+        stream.add(p[0], p[1], p[2], normal(rng), normal(rng), normal(rng));
+    }
+    stream.add(0.5f, 0.5f, 0.5f, 0.f, 0.f, 0.f);  // bad data inside a block
+    stream.add(1.5f, 0.5f, 0.5f);                 // out of bounds
+
+    const auto run = [&](ThreadPool::ParallelType type, unsigned threads, FEMTree& tree) {
+        ThreadPool::init(type, threads);
+        IntakeResult r = intake(tree, stream, 7);
+        ThreadPool::terminate();
+        return r;
+    };
+    FEMTree serialTree, poolTree;
+    const IntakeResult serial = run(ThreadPool::ParallelType::None, 1, serialTree);
+    const IntakeResult pool = run(ThreadPool::ParallelType::OpenMP, 4, poolTree);
+
+    EXPECT_EQ(pool.accepted, count);
+    EXPECT_EQ(pool.accepted, serial.accepted);
+    EXPECT_EQ(pool.reports, serial.reports);
+    ASSERT_EQ(poolTree.nodes(), serialTree.nodes());
+    std::vector<const FEMTreeNode*> serialNodes, poolNodes;
+    serialTree.for_each_node([&](const FEMTreeNode& n) { serialNodes.push_back(&n); });
+    poolTree.for_each_node([&](const FEMTreeNode& n) { poolNodes.push_back(&n); });
+    ASSERT_EQ(poolNodes.size(), serialNodes.size());
+    for (std::size_t k = 0; k < poolNodes.size(); ++k)
+    {
+        ASSERT_EQ(poolNodes[k]->nodeIndex, serialNodes[k]->nodeIndex) << k;
+        ASSERT_EQ(poolNodes[k]->scratch, serialNodes[k]->scratch) << k;
+    }
+    ASSERT_EQ(pool.samples.size(), serial.samples.size());
+    ASSERT_GT(serial.samples.size(), 1000u);
+    for (std::size_t i = 0; i < serial.samples.size(); ++i)
+    {
+        const auto &a = pool.samples[i], &b = serial.samples[i];
+        ASSERT_EQ(a.node->nodeIndex, b.node->nodeIndex) << i;
+        ASSERT_EQ(a.sample.weight, b.sample.weight) << i;
+        for (int d = 0; d < 3; ++d)
+        {
+            ASSERT_EQ(a.sample.data[d], b.sample.data[d]) << i;
+            ASSERT_EQ(pool.attributes[i].get<0>()[d], serial.attributes[i].get<0>()[d]) << i;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

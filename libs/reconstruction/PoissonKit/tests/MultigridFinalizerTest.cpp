@@ -3,10 +3,12 @@
 #include "PoissonKit/Messages.h"
 #include "PoissonKit/MultigridFinalizer.h"
 #include "PoissonKit/PoissonError.h"
+#include "PoissonKit/ThreadPool.h"
 #include "PoissonKit/Timing.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <random>
@@ -33,8 +35,18 @@ struct SphereField
     std::unique_ptr<DensityEstimator> density;
     SparseNodeData<Point<float, 3>> field;
 
-    SphereField()
+    // sparse: only the paths down to a few points at depth 7, whose leaves have the data (no
+    // splats, so the grading has to make their neighbours).
+    explicit SphereField(bool padded = false, bool sparse = false) : tree(FEMTree::kDefaultBlockSize, padded)
     {
+        if (sparse)
+        {
+            for (const Point<float, 3>& p : {Point<float, 3>{{0.3f, 0.3f, 0.3f}}, Point<float, 3>{{0.71f, 0.2f, 0.45f}},
+                                             Point<float, 3>{{0.52f, 0.9f, 0.1f}}})
+                sparseData.push_back(node_at_depth(tree, tree.spaceRoot(), p, 7, true));
+            tree.reset_indices();
+            return;
+        }
         std::mt19937 rng(7);
         std::normal_distribution<float> g;
         for (int i = 0; i < 400; ++i)
@@ -63,8 +75,12 @@ struct SphereField
                                          });
     }
 
+    std::vector<const FEMTreeNode*> sparseData;
+
     bool has_data(const FEMTreeNode& n) const
     {
+        if (!sparseData.empty())
+            return std::find(sparseData.begin(), sparseData.end(), &n) != sparseData.end();
         const Point<float, 3>* v = field(n);
         return v && !((*v)[0] == 0.f && (*v)[1] == 0.f && (*v)[2] == 0.f);
     }
@@ -169,6 +185,92 @@ TEST(MultigridFinalizer, SupportsCompleteTreeGhostsAndCarriedData)
 
 // A sparse table carried across a renumbering: entries keep their order, links follow their
 // nodes, dropped nodes lose theirs, and a table that links one entry to two nodes keeps both.
+// The finalisation walks the subtrees below a split level on the pool: the tree, its flags and
+// the renumbering must be those of the serial walk, for full depths above, at and below that
+// level; no node with data, nor an ancestor of one, may be a ghost, and around the grandparent
+// of every active node the nodes have active children.
+TEST(MultigridFinalizer, PoolGivesTheSerialTreeFlagsAndNumbering)
+{
+    struct Result
+    {
+        std::vector<std::tuple<NodeKey, std::uint8_t, node_index_type>> nodes;  // depth first
+        std::vector<node_index_type> newIndex;
+        node_index_type nodeCount = 0;
+        std::size_t ghosts = 0;
+        // Nodes with data, or an ancestor of one, flagged as ghosts.
+        std::size_t ghostsOverData = 0;
+        // Active nodes of depth 2 and finer with a node in the cube around their grandparent
+        // that has no active children.
+        std::size_t ungraded = 0;
+    };
+    // finestOnly: only the field's nodes of its finest depth count, so that whether a node is
+    // needed comes from nodes several depths below it.
+    const auto finalize = [](unsigned threads, int fullDepth, bool finestOnly, bool padded, bool sparse) {
+        SphereField s(padded, sparse);
+        ThreadPool::init(ThreadPool::ParallelType::ThreadPool, threads);
+        int finest = 0;
+        s.tree.for_each_node([&](const FEMTreeNode& n) {
+            if (s.has_data(n))
+                finest = std::max(finest, s.tree.depth(n));
+        });
+        const auto counts = [&](const FEMTreeNode& n) {
+            return s.has_data(n) && (!finestOnly || s.tree.depth(n) == finest);
+        };
+        std::vector<const FEMTreeNode*> withData;
+        s.tree.for_each_node([&](const FEMTreeNode& n) {
+            if (counts(n))
+                withData.push_back(&n);
+        });
+        const MultigridFinalization f = FinalizeForMultigrid(s.tree, 0, fullDepth, counts);
+        ThreadPool::terminate();
+        Result r;
+        s.tree.for_each_node([&](const FEMTreeNode& n) { r.ghosts += is_ghost(n); });
+        for (const FEMTreeNode* n : withData)
+            for (const FEMTreeNode* m = n; m; m = m->parent)
+                r.ghostsOverData += is_ghost(*m);
+        NeighborKey key;
+        s.tree.for_each_node([&](const FEMTreeNode& m) {
+            if (is_ghost(m) || s.tree.depth(m) < 2)
+                return;
+            const FEMTreeNode& g = *m.parent->parent;
+            const Neighbors& around = key.get_neighbors(g);
+            const int cells = 1 << s.tree.depth(g);
+            for (int x = 0; x < 3; ++x)
+                for (int y = 0; y < 3; ++y)
+                    for (int z = 0; z < 3; ++z)
+                    {
+                        const int o[3] = {g.offset[0] + x - 1, g.offset[1] + y - 1, g.offset[2] + z - 1};
+                        if (o[0] < 0 || o[1] < 0 || o[2] < 0 || o[0] >= cells || o[1] >= cells || o[2] >= cells)
+                            continue;
+                        const FEMTreeNode* q = around.n[x][y][z];
+                        r.ungraded += !q || !q->children || is_ghost(q->children[0]);
+                    }
+        });
+        s.tree.for_each_node(
+            [&](const FEMTreeNode& n) { r.nodes.emplace_back(key_of(s.tree, n), n.flags, n.nodeIndex); });
+        r.newIndex = f.newIndex;
+        r.nodeCount = f.nodeCount;
+        return r;
+    };
+    for (const bool sparse : {false, true})
+        for (const bool padded : {false, true})
+            for (const bool finestOnly : {false, true})
+                for (const int fullDepth : {0, 1, 2, 3, 5})
+                {
+                    SCOPED_TRACE(testing::Message() << "full depth " << fullDepth << (finestOnly ? ", finest data" : "")
+                                                    << (padded ? ", padded" : "") << (sparse ? ", sparse" : ""));
+                    const Result serial = finalize(1, fullDepth, finestOnly, padded, sparse);
+                    const Result pooled = finalize(4, fullDepth, finestOnly, padded, sparse);
+                    if (!sparse)
+                        EXPECT_GT(serial.ghosts, 0u);
+                    EXPECT_EQ(serial.ghostsOverData, 0u);
+                    EXPECT_EQ(serial.ungraded, 0u);
+                    EXPECT_EQ(pooled.nodeCount, serial.nodeCount);
+                    EXPECT_TRUE(pooled.nodes == serial.nodes);
+                    EXPECT_EQ(pooled.newIndex, serial.newIndex);
+                }
+}
+
 TEST(MultigridFinalizer, SparseDataFollowsTheRenumbering)
 {
     struct Case

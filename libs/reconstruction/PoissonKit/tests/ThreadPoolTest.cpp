@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ctime>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -166,6 +168,81 @@ TEST(ThreadPool, WorkersStartWithTypeOneAndAreJoinedAtShutdown)
     std::atomic<int> count{0};
     ThreadPool::Parallel_for(0, 1000, [&](unsigned, std::size_t) { ++count; });
     EXPECT_EQ(count.load(), 1000);
+}
+
+#if defined(__linux__)
+namespace {
+std::size_t live_threads()
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+}  // namespace
+
+// An OpenMP team left idle spins on its cores long after the loop (libgomp: about 10 ms per
+// worker), and the pipeline's serial steps between loops are longer than that: libgomp ends the
+// workers of a paused team.
+TEST(ThreadPool, OpenMPLoopsLeaveNoIdleWorkerBehind)
+{
+#ifdef __clang__
+    GTEST_SKIP() << "LLVM's runtime keeps paused workers asleep instead of ending them";
+#endif
+    PoolScope scope(Type::OpenMP, 4);
+    const std::size_t before = live_threads();
+    for (int round = 0; round < 3; ++round)
+    {
+        std::atomic<int> count{0};
+        std::set<unsigned> seen;
+        std::mutex mutex;
+        ThreadPool::Parallel_for(0, 4000, [&](unsigned thread, std::size_t) {
+            ++count;
+            std::lock_guard lock(mutex);
+            seen.insert(thread);
+        }, Schedule::Static, 100);
+        EXPECT_EQ(count.load(), 4000);
+        EXPECT_EQ(seen.size(), 4u) << "every loop still runs on a full team";
+        EXPECT_EQ(live_threads(), before) << "round " << round;
+    }
+}
+#endif
+
+namespace {
+double process_cpu_seconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+double thread_cpu_seconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+}  // namespace
+
+// One chunk holds all the work: the participants without one wait asleep, not spinning on their
+// cores, so the loop costs about its one busy thread's processor time.
+TEST(ThreadPool, OpenMPParticipantsOutOfChunksWaitAsleep)
+{
+    PoolScope scope(Type::OpenMP, 4);
+    ThreadPool::Parallel_for(0, 4, [](unsigned, std::size_t) {}, Schedule::Static, 1);  // start the team
+    constexpr double kWork = 0.06;
+    const double before = process_cpu_seconds();
+    std::atomic<int> done{0};
+    ThreadPool::Parallel_for(0, 4, [&](unsigned, std::size_t i) {
+        if (i == 0)
+            for (const double start = thread_cpu_seconds(); thread_cpu_seconds() - start < kWork;)
+            {
+            }
+        ++done;
+    }, Schedule::Static, 1);
+    const double used = process_cpu_seconds() - before;
+    EXPECT_EQ(done.load(), 4);
+    EXPECT_GE(used, kWork);
+    EXPECT_LT(used, kWork + 0.02) << "the idle participants spun";
 }
 
 TEST(ThreadPool, BodyExceptionReachesTheCallerAndThePoolStaysUsable)
