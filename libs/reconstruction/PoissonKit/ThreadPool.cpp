@@ -116,6 +116,10 @@ struct Pool
     unsigned busy = 0;
     std::mutex loopMutex;  // one loop at a time on the workers
 
+    // A program that ends without terminate() joins the workers here: a joinable thread's
+    // destructor would end it with std::terminate.
+    ~Pool() { stop(); }
+
     void work(unsigned index, std::uint64_t seen)
     {
         for (;;)

@@ -245,6 +245,20 @@ TEST(ThreadPool, OpenMPParticipantsOutOfChunksWaitAsleep)
     EXPECT_LT(used, kWork + 0.02) << "the idle participants spun";
 }
 
+// A program may end with the workers of type 1 still waiting for loops.
+TEST(ThreadPoolDeathTest, AProgramEndingWithWorkersAliveExitsCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ThreadPool::init(Type::ThreadPool, 3);
+            std::atomic<int> count{0};
+            ThreadPool::Parallel_for(0, 100, [&](unsigned, std::size_t) { ++count; }, Schedule::Dynamic, 10);
+            std::exit(count.load() == 100 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(ThreadPool, BodyExceptionReachesTheCallerAndThePoolStaysUsable)
 {
     for (Type type : {Type::OpenMP, Type::ThreadPool, Type::Async, Type::None})
