@@ -93,17 +93,17 @@ struct FEMTreeInitializer
                 PRKIT_ERROR(kModule, "Initialize", "Too many samples: ", samples.size());
             NodeAndPointSample<Real> entry;
             entry.node = node;
-            entry.sample.data = block.positions[i] * block.weights[i];
-            entry.sample.weight = block.weights[i];
+            entry.sample.data = block.position(i) * block.weight(i);
+            entry.sample.weight = block.weight(i);
             samples.push_back(entry);
-            attributes.push_back(block.data[i] * block.weights[i]);
+            attributes.push_back(block.data(i) * block.weight(i));
             return node_index_type(samples.size() - 1);
         };
         // A block is read at once; the weights, checks and cells of its samples are worked out on
         // the pool, then the accepted ones taken in stream order.
-        Buffer<Sample> chunk;
-        Buffer<Real> weights;
-        Buffer<std::array<std::uint32_t, 3>> cells;
+        Buffer<Sample>& chunk = block.samples;
+        Buffer<Real>& weights = block.weights;
+        Buffer<std::array<std::uint32_t, 3>>& cells = block.cells;
         Buffer<std::uint8_t> verdict;  // 0 accepted, 1 bad data, 2 out of bounds
         for (std::size_t size = kFirstBlock;; size = std::min(2 * size, kBlockSamples))
         {
@@ -113,7 +113,7 @@ struct FEMTreeInitializer
                 weights.resize(size);
                 cells.resize(size);
                 verdict.resize(size);
-                block.reserve(size);
+                block.at.reserve(size);
             }
             const std::size_t count = stream.read(chunk.data(), size);
             for (std::uint64_t mark = (read / kProgressInterval + 1) * kProgressInterval; mark <= read + count;
@@ -139,26 +139,20 @@ struct FEMTreeInitializer
                     cells[i] = finest_cell(p, depth);
                 }
             }, ThreadPool::Schedule::Static, 4096);
-            block.clear();
+            block.at.clear();
             for (std::size_t i = 0; i < count; ++i)
                 if (verdict[i] == 1)
                     ++badData;
                 else if (verdict[i] == 2)
                     ++outOfBounds;
                 else
-                    block.add(chunk[i].template get<0>(), chunk[i].template get<1>(), weights[i], cells[i]);
-            if (block.size() == 0)
-            {
-                if (count < size)
-                    break;
-                continue;
-            }
+                    block.at.push_back(std::uint32_t(i));
             if (mergeNodeSamples && ThreadPool::num_threads() > 1)
                 merge_block(block, walk, samples, attributes, allocator, initializer, append, lists);
             else
                 for (std::size_t i = 0; i < block.size(); ++i)
                 {
-                    FEMTreeNode* node = walk.descend(block.cells[i].data(), allocator, initializer);
+                    FEMTreeNode* node = walk.descend(block.cell(i), allocator, initializer);
                     if (mergeNodeSamples && node->scratch >= 0)
                         add_to(samples[std::size_t(node->scratch)], attributes[std::size_t(node->scratch)], block, i);
                     else
@@ -182,38 +176,21 @@ struct FEMTreeInitializer
     }
 
 private:
-    // The accepted samples of one block with their finest cells.
+    // One block as read, with each sample's weight and finest cell, and the places of its
+    // accepted samples in stream order: accepted sample i is samples[at[i]].
     template <class Real, class Data>
     struct Block
     {
-        Buffer<Point<Real, 3>> positions;
-        Buffer<Data> data;
+        Buffer<VectorTypeUnion<Real, Point<Real, 3>, Data>> samples;
         Buffer<Real> weights;
         Buffer<std::array<std::uint32_t, 3>> cells;
+        Buffer<std::uint32_t> at;
 
-        void reserve(std::size_t n)
-        {
-            positions.reserve(n);
-            data.reserve(n);
-            weights.reserve(n);
-            cells.reserve(n);
-        }
-
-        std::size_t size() const { return weights.size(); }
-        void clear()
-        {
-            positions.clear();
-            data.clear();
-            weights.clear();
-            cells.clear();
-        }
-        void add(const Point<Real, 3>& p, const Data& d, Real w, const std::array<std::uint32_t, 3>& cell)
-        {
-            positions.push_back(p);
-            data.push_back(d);
-            weights.push_back(w);
-            cells.push_back(cell);
-        }
+        std::size_t size() const { return at.size(); }
+        const Point<Real, 3>& position(std::size_t i) const { return samples[at[i]].template get<0>(); }
+        const Data& data(std::size_t i) const { return samples[at[i]].template get<1>(); }
+        Real weight(std::size_t i) const { return weights[at[i]]; }
+        const std::uint32_t* cell(std::size_t i) const { return cells[at[i]].data(); }
     };
 
     // The finest cell's integer coordinates: x in (k, k + 1] / 2^depth gives k (0 gives 0), which
@@ -281,9 +258,9 @@ private:
     template <class Real, class Data>
     static void add_to(NodeAndPointSample<Real>& entry, Data& attribute, const Block<Real, Data>& block, std::size_t i)
     {
-        entry.sample.data += block.positions[i] * block.weights[i];
-        entry.sample.weight += block.weights[i];
-        attribute += block.data[i] * block.weights[i];
+        entry.sample.data += block.position(i) * block.weight(i);
+        entry.sample.weight += block.weight(i);
+        attribute += block.data(i) * block.weight(i);
     }
 
     // A sample's finest cell (its three coordinates side by side) and its place in the block.
@@ -315,7 +292,7 @@ private:
         Buffer<Keyed>& order = lists.order;
         order.resize(n);
         sorted_on_pool(order, lists.spare, [&](std::size_t i) {
-            const auto& c = block.cells[i];
+            const std::uint32_t* c = block.cell(i);
             return Keyed{std::uint64_t(c[0]) | (std::uint64_t(c[1]) << 21) | (std::uint64_t(c[2]) << 42), std::uint32_t(i)};
         });
 
@@ -333,7 +310,7 @@ private:
         slot.assign(groups, -1);
         FEMTreeNode& root = *walk.path[0];
         ThreadPool::Parallel_for(0, groups, [&](unsigned, std::size_t g) {
-            const FEMTreeNode* node = Walk::find(root, walk.depth, block.cells[order[start[g]].index].data());
+            const FEMTreeNode* node = Walk::find(root, walk.depth, block.cell(order[start[g]].index));
             if (node)
                 slot[g] = node->scratch;
         }, ThreadPool::Schedule::Dynamic, 1024);
@@ -347,7 +324,7 @@ private:
         first.assign(groups, 0);
         for (const Keyed& f : fresh)
         {
-            FEMTreeNode* node = walk.descend(block.cells[f.index].data(), allocator, initializer);
+            FEMTreeNode* node = walk.descend(block.cell(f.index), allocator, initializer);
             node->scratch = slot[f.cell] = append(node, f.index);
             first[f.cell] = 1;
         }

@@ -65,18 +65,14 @@ TransformedInputDataStream(Functor&, InputDataStream<Sample>&) -> TransformedInp
 template <class Sample, class Real>
 std::uint64_t bounding_box(InputDataStream<Sample>& stream, Point<Real, 3>& min, Point<Real, 3>& max)
 {
-    for (unsigned d = 0; d < 3; ++d)
-    {
-        min[d] = std::numeric_limits<Real>::infinity();
-        max[d] = -std::numeric_limits<Real>::infinity();
-    }
     // Read in blocks (of 64 K samples, growing to 256 K); each part of a block finds its own box
     // and the parts' boxes are taken in order, so every corner keeps the first of equal values
     // (0 before -0) as one pass would.
     constexpr std::size_t kFirstBlock = 1 << 16, kBlock = 1 << 18, kPart = 4096;
-    struct Box
+    constexpr Real kInf = std::numeric_limits<Real>::infinity();
+    struct Box  // empty: min at +inf, max at -inf
     {
-        Point<Real, 3> min, max;
+        Point<Real, 3> min{{kInf, kInf, kInf}}, max{{-kInf, -kInf, -kInf}};
         std::uint64_t count = 0;
     };
     const auto widen = [](Box& box, const Point<Real, 3>& lo, const Point<Real, 3>& hi) {
@@ -88,7 +84,7 @@ std::uint64_t bounding_box(InputDataStream<Sample>& stream, Point<Real, 3>& min,
                 box.max[d] = hi[d];
         }
     };
-    Box total{min, max, 0};
+    Box total;
     std::vector<Sample, MappedAllocator<Sample>> samples;
     std::vector<Box> parts;
     for (std::size_t size = kFirstBlock;; size = std::min(2 * size, kBlock))
@@ -100,11 +96,6 @@ std::uint64_t bounding_box(InputDataStream<Sample>& stream, Point<Real, 3>& min,
         const std::size_t partCount = (count + kPart - 1) / kPart;
         ThreadPool::Parallel_for(0, partCount, [&](unsigned, std::size_t k) {
             Box box;
-            for (unsigned d = 0; d < 3; ++d)
-            {
-                box.min[d] = std::numeric_limits<Real>::infinity();
-                box.max[d] = -std::numeric_limits<Real>::infinity();
-            }
             for (std::size_t i = k * kPart; i < std::min(count, (k + 1) * kPart); ++i)
             {
                 const auto& p = samples[i].template get<0>();
