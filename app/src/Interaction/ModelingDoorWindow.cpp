@@ -339,9 +339,12 @@ bool OpeningElement::snap_back_to_region(const Vec3d& v)
         }
     }
 
-    // Nothing behind the opening (no leaf, no pane scanned): the opening is as deep as the
-    // reveals the sides lie on, the median of their depths (a floor running on beyond the
-    // threshold does not make the door deeper).
+    // Nothing behind the opening (no leaf, no pane scanned): the opening ends where the reveals
+    // the sides lie on end. Every reveal ends at the wall's far face, and the cloud
+    // may stop short of it on any one of them (a reveal seen at a grazing angle holds a few
+    // rows of points), so the deepest point of the reveals that agree is the far face. A side
+    // whose region runs on well beyond the others (a floor going on past the threshold) does
+    // not agree: its depth lies more than kRunOnDepth beyond the median of the sides' depths.
     Vec3d f, n;
     if (!get_region_plane(kFront, f, n)) return false;
     std::vector<double> depths;
@@ -356,7 +359,10 @@ bool OpeningElement::snap_back_to_region(const Vec3d& v)
     if (depths.empty()) return false;
     std::sort(depths.begin(), depths.end());
     const std::size_t m = depths.size();
-    const double depth = (m % 2 == 1) ? depths[m / 2] : 0.5 * (depths[m / 2 - 1] + depths[m / 2]);
+    const double median = (m % 2 == 1) ? depths[m / 2] : 0.5 * (depths[m / 2 - 1] + depths[m / 2]);
+    double depth = 0.0;
+    for (const double d : depths)
+        if (d <= median + kRunOnDepth) depth = d;
     if (depth < 0.01) return false;
     const Vec3d point = f + n * depth;
     if (!project_region(kBack, point, v)) return false;
@@ -402,8 +408,7 @@ double OpeningElement::region_depth_behind_front(int region, const Vec3d& near, 
         std::uint64_t(region) >= mp_regionGraph->node_count())
         return -1.0;
     const std::vector<Vec3f>& points = *mp_pointData->points();
-    double shallowest = kMaxRevealDepth, deepest = -1.0, sum = 0.0;
-    std::size_t count = 0;
+    double deepest = -1.0;
     for (std::uint64_t i : mp_regionGraph->points(std::uint64_t(region))) {
         if (i >= points.size()) continue;
         const Vec3f& q = points[i];
@@ -411,17 +416,9 @@ double OpeningElement::region_depth_behind_front(int region, const Vec3d& near, 
         if ((p - near).norm() > reach + kMaxRevealDepth) continue;
         const double depth = -m_worldToElement.transform_point(p)[2];
         if (depth < 0.0 || depth > kMaxRevealDepth) continue;
-        shallowest = std::min(shallowest, depth);
         deepest = std::max(deepest, depth);
-        sum += depth;
-        ++count;
     }
-    if (count == 0) return -1.0;
-    // The processed cloud keeps about one point per small cell: the last one lies up to a
-    // cell short of the reveal's end, the first as far behind the front. A reveal that starts
-    // at the front is evenly covered, so its depth is twice the mean depth of its points.
-    const double even = 2.0 * sum / double(count);
-    return (shallowest < 0.25 * deepest && even > deepest && even < deepest + 0.05) ? even : deepest;
+    return deepest;
 }
 
 void OpeningElement::drag(const ElementPick& pick, int modifiers)

@@ -75,7 +75,7 @@ public:
     bool move_back(const ElementPick& pick, int modifiers, const Vec3d& backPoint, const Vec3d& backNormal);
     // Puts the back onto the planar region found behind the sides along v, trying the regions
     // with the fewest members first; without one, at the depth where the reveals the sides
-    // are attached to end.
+    // are attached to end (the deepest of those that agree).
     bool snap_back_to_region(const Vec3d& v);
     // The planar region whose plane the line (origin, direction) meets nearest to origin, for t
     // in [-before, after], that is nearly parallel to the plane the line is normal to and has
@@ -83,11 +83,14 @@ public:
     // kMaxRevealDepth). For reveals too sparsely scanned for the density search. -1 for none.
     int find_region_plane_along_line(const Vec3d& origin, const Vec3d& direction, double before, double after,
                                      double reach) const;
-    // How deep behind the front (along the first wall's normal) the planar region near the
-    // point reaches, at most kMaxRevealDepth; -1 without members there.
+    // How deep behind the front (along the first wall's normal) the planar region's deepest
+    // point near the given one lies, at most kMaxRevealDepth; -1 without members there.
     double region_depth_behind_front(int region, const Vec3d& near, double reach) const;
 
     static constexpr double kMaxRevealDepth = 0.6;
+    // How far beyond the median of the reveals' depths a reveal may end and still be taken
+    // for one of the opening's (deeper, it runs on past the wall).
+    static constexpr double kRunOnDepth = 0.02;
 
     double width() const { return m_width; }
     double height() const { return m_height; }

@@ -43,6 +43,25 @@ int drag_test_patch(PointData& cloud, RegionGraphFixture& graph, const Vec3d& or
     return label;
 }
 
+// A planar region of rows of points: row k at origin + depths[k] depth, its nAlong points
+// 0.02 apart along `along`.
+int drag_test_rows(PointData& cloud, RegionGraphFixture& graph, const Vec3d& origin, const Vec3d& depth,
+                   const Vec3d& along, const std::vector<double>& depths, int nAlong, const Vec3d& normal)
+{
+    const int label = graph.add_region(origin, normal);
+    size_t k = cloud.size();
+    cloud.resize(k + depths.size() * size_t(nAlong));
+    for (const double d : depths)
+        for (int j = 0; j < nAlong; ++j, ++k) {
+            const Vec3d p = origin + depth * d + along * (j * 0.02);
+            (*cloud.points())[k] = Vec3f(float(p[0]), float(p[1]), float(p[2]));
+            (*cloud.normals())[k] = Vec3f(float(normal[0]), float(normal[1]), float(normal[2]));
+            (*cloud.labels())[k] = label;
+            graph.members[size_t(label)].push_back(k);
+        }
+    return label;
+}
+
 // A scanned door frame in a 0.25 m wall whose outer face is the plane y = 0 (facing -y): the
 // reveals at x = -0.45 and x = 0.45, 0.2 deep, the lintel at z = 2, the floor at z = 0 and a
 // door leaf at y = 0.2. Options: no leaf (nothing scanned behind the opening), and a left
@@ -52,6 +71,10 @@ struct DragTestFrameOptions
 {
     bool leaf = true;
     bool grazingLeft = false;
+    // The scan's rows on the reveals as a scanner leaves them: deeper rows on the reveals and
+    // the lintel closer together (twice as many from 0.12 on), or the left reveal's last row
+    // short of its end and the floor running on 0.4 beyond the wall.
+    enum Rows { kEven, kDenserDeep, kShortLeftRunningFloor } rows = kEven;
 };
 
 struct DragTestFrame
@@ -64,11 +87,27 @@ struct DragTestFrame
     explicit DragTestFrame(const DragTestFrameOptions& options = {})
     {
         const Vec3d X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
-        left = options.grazingLeft ? drag_test_patch(cloud, graph, Vec3d(-0.45, 0.0, 0.0), Y, Z, 2, 14, X, 0.2, 0.15)
-                                   : drag_test_patch(cloud, graph, Vec3d(-0.45, 0.0, 0.0), Y, Z, 11, 101, X);
-        right = drag_test_patch(cloud, graph, Vec3d(0.45, 0.0, 0.0), Y, Z, 11, 101, -X);
-        lintel = drag_test_patch(cloud, graph, Vec3d(-0.45, 0.0, 2.0), X, Y, 46, 11, -Z);
-        floor = drag_test_patch(cloud, graph, Vec3d(-1.0, -0.5, 0.0), X, Y, 101, 36, Z);
+        if (options.rows != DragTestFrameOptions::kEven) {
+            cloud.request_points();
+            cloud.request_normals();
+            cloud.request_labels();
+            std::vector<double> even, dense;
+            for (int k = 0; k <= 10; ++k) even.push_back(0.02 * k);
+            dense = even;
+            for (int k = 6; k <= 10; ++k) dense.push_back(0.02 * k);
+            const bool denser = options.rows == DragTestFrameOptions::kDenserDeep;
+            const std::vector<double> shortLeft = {0.013, 0.052, 0.091, 0.130, 0.171};
+            left = drag_test_rows(cloud, graph, Vec3d(-0.45, 0.0, 0.0), Y, Z, denser ? dense : shortLeft, 101, X);
+            right = drag_test_rows(cloud, graph, Vec3d(0.45, 0.0, 0.0), Y, Z, denser ? dense : even, 101, -X);
+            lintel = drag_test_rows(cloud, graph, Vec3d(-0.45, 0.0, 2.0), Y, X, denser ? dense : even, 46, -Z);
+            floor = drag_test_patch(cloud, graph, Vec3d(-1.0, -0.5, 0.0), X, Y, 101, denser ? 36 : 56, Z);
+        } else {
+            left = options.grazingLeft ? drag_test_patch(cloud, graph, Vec3d(-0.45, 0.0, 0.0), Y, Z, 2, 14, X, 0.2, 0.15)
+                                       : drag_test_patch(cloud, graph, Vec3d(-0.45, 0.0, 0.0), Y, Z, 11, 101, X);
+            right = drag_test_patch(cloud, graph, Vec3d(0.45, 0.0, 0.0), Y, Z, 11, 101, -X);
+            lintel = drag_test_patch(cloud, graph, Vec3d(-0.45, 0.0, 2.0), X, Y, 46, 11, -Z);
+            floor = drag_test_patch(cloud, graph, Vec3d(-1.0, -0.5, 0.0), X, Y, 101, 36, Z);
+        }
         if (options.leaf) leaf = drag_test_patch(cloud, graph, Vec3d(-1.0, 0.2, 0.0), X, Z, 101, 111, -Y);
         cloud.build_kdtree();
     }
@@ -181,7 +220,8 @@ TEST(ModelingDoorWindowDrag, FrontDragSnapsSidesAndBackToTheFrame)
 
 // The reveals are planar regions, but the left one has few points and nothing lies behind the
 // opening: the sides still snap to both reveals, and the back ends where the reveals end (the
-// wall's depth), so the opening is neither narrower nor shallower than the scan shows.
+// wall's depth), so the opening is neither narrower nor shallower nor deeper than the scan
+// shows, however the scan's rows lie on the reveals.
 TEST(ModelingDoorWindowDrag, SparseRevealsAndNoLeafStillGiveTheOpening)
 {
     struct Case
@@ -191,7 +231,10 @@ TEST(ModelingDoorWindowDrag, SparseRevealsAndNoLeafStillGiveTheOpening)
     };
     const Case cases[] = {{"grazing left reveal", {true, true}},
                           {"no leaf", {false, false}},
-                          {"both", {false, true}}};
+                          {"both", {false, true}},
+                          {"deeper rows closer together", {false, false, DragTestFrameOptions::kDenserDeep}},
+                          {"a short reveal and a floor running on",
+                           {false, false, DragTestFrameOptions::kShortLeftRunningFloor}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DragTestFrame scene(c.options);
