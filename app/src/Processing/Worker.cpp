@@ -247,6 +247,20 @@ void Worker::failExistingCloudCopy()
     finishWithError(0, tr("Failed to transfer point cloud to project"));
 }
 
+template <class Runner>
+void Worker::startStageThread(std::pair<QThread*, Runner*>& entry, Runner* runner, void (Worker::*finished)(int, int))
+{
+    auto* thread = new QThread();
+    runner->moveToThread(thread);
+    connect(thread, &QThread::started, runner, [runner] { runner->run(); });
+    connect(runner, &Runner::exitWithCode, this, finished);
+    connect(runner, &Runner::signalSubTaskDone, this, &Worker::slotSubTaskDone);
+    connect(runner, &Runner::finished, thread, &QThread::quit);
+    // The thread and its runner are deleted here once the thread is joined.
+    entry = {thread, runner};
+    thread->start(QThread::InheritPriority);
+}
+
 void Worker::startImportReaders(bool projectSaved)
 {
     AppData& project = AppData::instance();
@@ -286,20 +300,13 @@ void Worker::startImportReaders(bool projectSaved)
     m_exitCodes.assign(size_t(n), -1);
     m_readerThreads.assign(size_t(n), {nullptr, nullptr});
     for (int i = 0; i < n; ++i) {
-        auto* thread = new QThread();
         auto* reader = new ImportTaskReader(i, &m_readQueue, panoramaRenderer);
-        reader->moveToThread(thread);
-        connect(thread, &QThread::started, reader, [reader] { reader->run(); });
-        connect(reader, &ImportTaskReader::exitWithCode, this, &Worker::slotImportReadThreadFinished);
-        connect(reader, &ImportTaskReader::signalSubTaskDone, this, &Worker::slotSubTaskDone);
         if (panoramaRenderer)
             connect(reader, SIGNAL(signalProcessPanorama(int)), panoramaRenderer, SLOT(slotProcess(int)));
-        connect(reader, &ImportTaskReader::finished, thread, &QThread::quit);
-        // The thread and its reader are deleted here once the thread is joined.
-        m_readerThreads[size_t(i)] = {thread, reader};
-        thread->start(QThread::InheritPriority);
+        startStageThread(m_readerThreads[size_t(i)], reader, &Worker::slotImportReadThreadFinished);
     }
 }
+
 
 void Worker::slotImportReadThreadFinished(int index, int code)
 {
@@ -417,18 +424,9 @@ void Worker::processChunks()
         LOG_DEBUG_STREAM("Using " << n << " threads" << std::endl);
         m_exitCodes.assign(size_t(n), -1);
         m_processorThreads.assign(size_t(n), {nullptr, nullptr});
-        for (int i = 0; i < n; ++i) {
-            auto* thread = new QThread();
-            auto* processor = new ImportTaskProcess(i, &m_cellQueue);
-            processor->moveToThread(thread);
-            connect(thread, &QThread::started, processor, [processor] { processor->run(); });
-            connect(processor, &ImportTaskProcess::exitWithCode, this, &Worker::slotImportProcessThreadFinished);
-            connect(processor, &ImportTaskProcess::signalSubTaskDone, this, &Worker::slotSubTaskDone);
-            connect(processor, &ImportTaskProcess::finished, thread, &QThread::quit);
-            // The thread and its processor are deleted here once the thread is joined.
-            m_processorThreads[size_t(i)] = {thread, processor};
-            thread->start(QThread::InheritPriority);
-        }
+        for (int i = 0; i < n; ++i)
+            startStageThread(m_processorThreads[size_t(i)], new ImportTaskProcess(i, &m_cellQueue),
+                             &Worker::slotImportProcessThreadFinished);
     });
     if (!m_processStageDone && m_processorThreads.empty()) m_processStageDone = true;
 }

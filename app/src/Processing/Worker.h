@@ -277,6 +277,10 @@ private:
     void stopProcessors();
     // Quits, joins and deletes processor thread i and its processor (nothing when already gone).
     void joinProcessor(size_t i);
+    // Moves the runner (a reader or processor) onto a new thread, reports its exit code to
+    // `finished` and its steps to slotSubTaskDone, records both in `entry` and starts the thread.
+    template <class Runner>
+    void startStageThread(std::pair<QThread*, Runner*>& entry, Runner* runner, void (Worker::*finished)(int, int));
     // Import stage 1 once the window's thread made the new cloud the project's active one and
     // saved the project: the first scan, then the reader threads.
     void startImportReaders(bool projectSaved);
