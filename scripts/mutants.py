@@ -11,6 +11,16 @@ and does not count. Run by hand (it builds and runs a lot); it is not part of ./
     scripts/mutants.py --rev main~3         # another commit
     scripts/mutants.py --only geometry,e57  # mutants whose name contains "geometry" or "e57"
     scripts/mutants.py --list               # the mutants, nothing built
+    scripts/mutants.py --random 8 --seed 3  # 8 mutants drawn from the lines changed since main
+    scripts/mutants.py --random 8 --since main~5 --print   # drawn, printed in the list's form
+
+--random draws its own one-line mutants instead of reading the list: from the lines that the
+change (--since REV up to --rev) added to the program's sources (tests and benchmarks aside) it
+picks, with a fixed --seed, lines where an operator can be turned (< to <=, > to >=, == to !=,
+&& to ||, + to -), a condition dropped (an if's condition made false), a sign swapped or an
+index moved, and tries each against the tests of the library that holds the file. So a new
+guard's test is tried before the guard lands; --print shows them in the list's form, ready to
+be kept in scripts/mutants.txt once a test kills them.
 
 The copy lives beside the checkout (<checkout>-mutants/, so that ../shared/testdata is found
 the same way) with its own build folder; ccache makes the first build quick after a normal
@@ -19,6 +29,7 @@ build. The list's format is described at the top of scripts/mutants.txt.
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -186,6 +197,175 @@ def restore(copy, m, text):
         f.write(text)
 
 
+# --- Mutants drawn from a change ------------------------------------------------------------
+
+SOURCE_ROOTS = ("libs/", "app/", "downloader/src/")
+SOURCE_SUFFIXES = (".cpp", ".h", ".hpp", ".cc")
+
+
+def changed_lines(since, rev):
+    """{file: [added line texts]} of the program's own sources between `since` and `rev`."""
+    code, out = run(["git", "diff", "--unified=0", "--no-color", "--diff-filter=AM",
+                     f"{since}...{rev}", "--"] + [r.rstrip("/") for r in SOURCE_ROOTS], cwd=ROOT)
+    if code != 0:
+        raise SystemExit(f"git diff {since}...{rev} failed: {out.strip()}")
+    result, current = {}, None
+    for line in out.splitlines():
+        if line.startswith("+++ "):
+            path = line[4:]
+            path = path[2:] if path.startswith("b/") else path
+            parts = path.split("/")
+            keep = (path.startswith(SOURCE_ROOTS) and path.endswith(SOURCE_SUFFIXES)
+                    and "tests" not in parts and "bench" not in parts and "support" not in parts)
+            current = path if keep else None
+        elif current and line.startswith("+") and not line.startswith("+++"):
+            result.setdefault(current, []).append(line[1:])
+    return result
+
+
+def code_part(line):
+    """The line with string and character literals and a trailing // comment blanked, so an
+    operator is looked for only in code."""
+    out, quote, i = [], None, 0
+    while i < len(line):
+        c = line[i]
+        if quote:
+            if c == "\\":
+                out.append("  ")
+                i += 2
+                continue
+            out.append(" ")
+            if c == quote:
+                quote = None
+        elif c in "\"'":
+            quote = c
+            out.append(" ")
+        elif line.startswith("//", i):
+            break
+        else:
+            out.append(c)
+        i += 1
+    return "".join(out).ljust(len(line))
+
+
+# (name, pattern in the code part, replacement). Binary operators are matched with the
+# spaces the formatter puts around them, so templates, streams and arrows stay out.
+OPERATORS = [
+    ("< to <=", re.compile(r"(?<=\S) < (?=\S)"), " <= "),
+    ("<= to <", re.compile(r" <= "), " < "),
+    ("> to >=", re.compile(r"(?<=\S) > (?=\S)"), " >= "),
+    (">= to >", re.compile(r" >= "), " > "),
+    ("== to !=", re.compile(r" == "), " != "),
+    ("!= to ==", re.compile(r" != "), " == "),
+    ("&& to ||", re.compile(r" && "), " || "),
+    ("|| to &&", re.compile(r" \|\| "), " && "),
+    ("+ to -", re.compile(r"(?<=[\w)\]]) \+ (?=[\w(])"), " - "),
+    ("- to +", re.compile(r"(?<=[\w)\]]) - (?=[\w(])"), " + "),
+    ("index 0 to 1", re.compile(r"\[0\]"), "[1]"),
+    ("index 1 to 0", re.compile(r"\[1\]"), "[0]"),
+    ("index 1 to 2", re.compile(r"\[1\]"), "[2]"),
+    ("index 2 to 1", re.compile(r"\[2\]"), "[1]"),
+]
+IF_CONDITION = re.compile(r"\bif \(")
+
+
+def balanced_end(text, start):
+    """Index just past the parenthesis that closes the one at `start`, or -1 on this line."""
+    depth = 0
+    for i in range(start, len(text)):
+        if text[i] == "(":
+            depth += 1
+        elif text[i] == ")":
+            depth -= 1
+            if depth == 0:
+                return i + 1
+    return -1
+
+
+def line_mutations(line):
+    """Every (kind, mutated line) of one source line."""
+    stripped = line.strip()
+    if not stripped or stripped.startswith(("//", "*", "/*", "#")):
+        return []
+    code = code_part(line)
+    found = []
+    for name, pattern, replacement in OPERATORS:
+        for m in pattern.finditer(code):
+            found.append((name, line[:m.start()] + replacement + line[m.end():]))
+    for m in IF_CONDITION.finditer(code):
+        open_at = m.end() - 1
+        close_at = balanced_end(code, open_at)
+        if close_at > 0 and line[open_at + 1:close_at - 1].strip() not in ("false", "true"):
+            found.append(("dropped condition", line[:open_at] + "(false)" + line[close_at:]))
+    return found
+
+
+def folder_test_target(path):
+    """The test program of the library that holds `path`: the nearest folder with a
+    CMakeLists.txt that defines a library with tests."""
+    if path.startswith("downloader/"):
+        return "KyxHDownloaderTests"
+    folder = os.path.dirname(path)
+    while folder:
+        cmake = os.path.join(ROOT, folder, "CMakeLists.txt")
+        if os.path.exists(cmake) and os.path.isdir(os.path.join(ROOT, folder, "tests")):
+            with open(cmake, encoding="utf-8") as f:
+                text = f.read()
+            m = re.search(r"xol_folder_library\(\s*(\w+)", text)
+            if m:
+                return m.group(1) + "Tests"
+            m = re.search(r"xol_add_tests\(\s*(\w+)", text)
+            if m:
+                return m.group(1)
+        folder = os.path.dirname(folder)
+    return ""
+
+
+def draw_mutants(since, rev, count, seed):
+    """`count` mutants drawn with `seed` from the lines the change added; each line's text must
+    occur once in its file at `rev`, as a listed mutant's must."""
+    import random
+    candidates = []
+    for path, lines in sorted(changed_lines(since, rev).items()):
+        target = folder_test_target(path)
+        if not target:
+            continue
+        code, text = run(["git", "show", f"{rev}:{path}"], cwd=ROOT)
+        if code != 0:
+            continue
+        for line in dict.fromkeys(lines):  # each added line once, in order
+            if text.count(line) != 1:
+                continue
+            for kind, mutated in line_mutations(line):
+                candidates.append(Mutant(name=f"random: {path}: {kind}: {line.strip()[:60]}",
+                                         target=target, file=path, original=line,
+                                         replacement=mutated))
+    rng = random.Random(seed)
+    rng.shuffle(candidates)
+    # At most one mutant per line, so a few draws spread over the change.
+    chosen, lines_taken = [], set()
+    for m in candidates:
+        if (m.file, m.original) in lines_taken:
+            continue
+        lines_taken.add((m.file, m.original))
+        chosen.append(m)
+        if len(chosen) == count:
+            break
+    return chosen, len(candidates)
+
+
+def print_entries(mutants):
+    for m in mutants:
+        print(f"== {m.name}")
+        print(f"target: {m.target}")
+        print(f"file: {m.file}")
+        if m.filter != "*":
+            print(f"filter: {m.filter}")
+        print(f"- {m.original.strip()}")
+        print(f"+ {m.replacement.strip()}")
+        print()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--rev", default="HEAD", help="commit to mutate (default HEAD)")
@@ -197,10 +377,25 @@ def main():
     parser.add_argument("--copy", default=os.path.abspath(ROOT) + "-mutants")
     parser.add_argument("--list", action="store_true", help="print the mutants and stop")
     parser.add_argument("--verbose", action="store_true", help="print the failing tests of each kill")
+    parser.add_argument("--random", type=int, default=0, metavar="N",
+                        help="draw N mutants from the lines the change added instead of reading the list")
+    parser.add_argument("--seed", type=int, default=1, help="seed of --random's draw")
+    parser.add_argument("--since", default="main",
+                        help="with --random: the change is what --rev added since this commit (default main)")
+    parser.add_argument("--print", action="store_true",
+                        help="with --random: print the drawn mutants in the list's form and stop")
     args = parser.parse_args()
 
-    wanted = [w.strip().lower() for w in args.only.split(",")] if args.only else [""]
-    mutants = [m for m in parse_list(args.list_file) if any(w in m.name.lower() for w in wanted)]
+    if args.random:
+        mutants, pool = draw_mutants(args.since, args.rev, args.random, args.seed)
+        print(f"drew {len(mutants)} of {pool} possible mutants of {args.since}...{args.rev} "
+              f"(seed {args.seed})", flush=True)
+        if args.print:
+            print_entries(mutants)
+            return 0
+    else:
+        wanted = [w.strip().lower() for w in args.only.split(",")] if args.only else [""]
+        mutants = [m for m in parse_list(args.list_file) if any(w in m.name.lower() for w in wanted)]
     if args.list:
         for m in mutants:
             # Whether the mutant applies to the working tree as it is.
