@@ -36,7 +36,7 @@ configure_and_build() {
   # in another folder hits the same cache.
   export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
   local jobs
-  jobs="$(nproc)"
+  jobs="${TESSAREL_JOBS:-$(nproc)}"
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$BUILD_DIR.configure.log" 2>&1 || {
     cat "$BUILD_DIR.configure.log"; return 1; }
   cmake --build "$BUILD_DIR" -j "$jobs" "$@"
