@@ -65,8 +65,8 @@ int applicationMain()
     argv.push_back(nullptr);
     int argc = int(utf8.size());
 
-    // 3. Qt's own messages go through the logger, also those the application object gives.
-    Logging::install_qt_message_handler();
+    // 3. Qt's own messages go through the logger (installed first thing in main(), before the
+    // first question to Qt), also those the application object gives.
     QApplication app(argc, argv.data());
     // 4. The logger takes its own flags out of the vector.
     Logging::init(argc, argv.data(), "-v");
@@ -143,6 +143,9 @@ int main(int argc, char* argv[])
     if (!std::setlocale(LC_CTYPE, "en_US.utf8")) std::setlocale(LC_CTYPE, "C.UTF-8");
     g_argc = argc;
     g_argv = argv;
+    // Qt's own messages go through the logger from the first call into Qt on: the runtime
+    // folder below already warns when XDG_RUNTIME_DIR is not set.
+    Logging::install_qt_message_handler();
 
     // The presence marker: a lock file in the runtime folder, held while the process lives.
     QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);

@@ -28,7 +28,11 @@ constexpr double kGeneratorSlopeDegrees = 7.0;
 
 void generator_error(int code, const std::string& suffix = {})
 {
-    LOG_ERROR("FloorPlanGenerator: {}{}", fp_integration_error_text(code).toStdString(), suffix);
+    // A floor without its one room label is a step the user has still to take, not a fault.
+    if (code == kFPOneNamePerFloorElement)
+        LOG_INFO("FloorPlanGenerator: {}{}", fp_integration_error_text(code).toStdString(), suffix);
+    else
+        LOG_ERROR("FloorPlanGenerator: {}{}", fp_integration_error_text(code).toStdString(), suffix);
 }
 
 // A door or window face none of whose corners touches the front or back of its own box.

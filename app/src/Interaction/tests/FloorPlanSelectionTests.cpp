@@ -257,6 +257,33 @@ TEST_F(FloorPlanSelectionTest, AnUnnamedRoomIsAStepStillToComeNotAnError)
 }
 
 // Accept with nothing selected, then without a plane, says which step is missing; no box.
+// A floor with two room labels is no more named than one without: the click stands without an
+// error box, and Accept, with the plane defined, is refused with the one-label text.
+TEST_F(FloorPlanSelectionTest, AFloorWithTwoLabelsIsNotNamed)
+{
+    GeneratorSingleThread single;
+    Testing::widget_app();
+    GeneratorBoxOptions options;
+    options.floorHashes = 2;
+    GeneratorBox& box = own<GeneratorBox>(options);
+    make(box.elements);
+    const int floor = box.ids["floor"];
+    ASSERT_EQ(box.elements.get_element(floor)->label_hashes.size(), 2u);
+
+    clickOn(box.elements, floor);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs->asked.empty()) << dialogs->asked.front().toStdString();
+    EXPECT_EQ(tool->rooms(), (std::set<int>{floor}));
+    EXPECT_EQ(tool->unnamedFloors(), (std::vector<int>{floor}));
+
+    tool->slotSetProjectionPlane(Vec3d(0, 0, 0), Vec3d(0, 0, 1));
+    ASSERT_TRUE(panel.click("button_accept"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(accepts, 0);
+    EXPECT_TRUE(dialogs->asked.empty());
+    EXPECT_TRUE(tool->acceptRefusal().contains("one room label")) << tool->acceptRefusal().toStdString();
+}
+
 TEST_F(FloorPlanSelectionTest, AcceptWithoutAPlaneOrRoomsSaysWhatIsMissing)
 {
     GeneratorSingleThread single;

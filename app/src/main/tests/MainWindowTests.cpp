@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -265,10 +266,12 @@ TEST(StartupRules, EveryEntryKindIsRegistered)
 
 namespace {
 
-// Starts the program on a project with settings of its own; true once it logged the load.
-bool startProgram(QProcess& process, const QString& project, QByteArray& output)
+// Starts the program on a project with settings of its own, without the variables named in
+// `unset`; true once it logged the load.
+bool startProgram(QProcess& process, const QString& project, QByteArray& output, const QStringList& unset = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : unset) env.remove(name);
     const QString home = isolateUserFolders();
     env.insert("XDG_CONFIG_HOME", home + "/child-config");
     env.insert("XDG_DATA_HOME", home + "/child-data");
@@ -296,6 +299,27 @@ void stopProgram(QProcess& process)
 }
 
 }  // namespace
+
+// Started as from a desktop without a runtime folder: Qt's warning about it reaches standard
+// error as a line of the log, as every other message, never in Qt's raw form.
+TEST(ProgramRun, QtWarningsFromTheFirstCallOnGoThroughTheLog)
+{
+    const QString project = pumpProject();
+    ASSERT_FALSE(project.isEmpty());
+    QProcess process;
+    QByteArray output;
+    EXPECT_TRUE(startProgram(process, project, output, {QStringLiteral("XDG_RUNTIME_DIR")})) << output.toStdString();
+    stopProgram(process);
+    output += process.readAll();
+    const QRegularExpression logLine(QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \()"));
+    int warnings = 0;
+    for (const QString& line : QString::fromUtf8(output).split(QLatin1Char('\n'))) {
+        if (!line.contains(QLatin1String("XDG_RUNTIME_DIR"))) continue;
+        ++warnings;
+        EXPECT_TRUE(logLine.match(line).hasMatch()) << "raw: " << line.toStdString();
+    }
+    EXPECT_GE(warnings, 1) << output.toStdString();
+}
 
 TEST(ProgramRun, OpensTheStartFileAndStaysUp)
 {

@@ -6,8 +6,9 @@ Usage: dxf_audit.py FILE [TYPE=COUNT ...] [layers=declared] [FILE ...]
 Each file is read with ezdxf's strict reader and audited. TYPE=COUNT arguments after a
 file give the expected number of model-space entities of that type; layers=declared asks
 that the layer of every model-space entity is in the file's LAYER table with a colour and a
-line type of its LTYPE table. Every IMAGE entity must resolve its image definition, and the
-audit must need no fixes. Exit code 0 when every file passes, 1 otherwise,
+line type of its LTYPE table. Every IMAGE entity must resolve its image definition, every
+table's count (its group 70) must equal the number of records it holds, and the audit must
+need no fixes. Exit code 0 when every file passes, 1 otherwise,
 2 when ezdxf is not available.
 """
 import sys
@@ -19,8 +20,41 @@ except ImportError:
     sys.exit(2)
 
 
-def check(path, expected):
+def raw_groups(path):
+    """The file's (code, value) pairs as written, without ezdxf's repairs."""
+    with open(path, "rb") as stream:
+        lines = stream.read().decode("latin-1").splitlines()
+    return [(lines[i].strip(), lines[i + 1]) for i in range(0, len(lines) - 1, 2)]
+
+
+def table_count_problems(groups):
+    """A table's group 70 that differs from the records between it and its ENDTAB."""
     problems = []
+    i = 0
+    while i < len(groups):
+        if groups[i] != ("0", "TABLE"):
+            i += 1
+            continue
+        name = groups[i + 1][1] if i + 1 < len(groups) and groups[i + 1][0] == "2" else "?"
+        count = None
+        j = i + 1
+        while j < len(groups) and groups[j][0] != "0":
+            if groups[j][0] == "70" and count is None:
+                count = int(groups[j][1])
+            j += 1
+        records = 0
+        while j < len(groups) and groups[j] != ("0", "ENDTAB"):
+            if groups[j][0] == "0":
+                records += 1
+            j += 1
+        if count != records:
+            problems.append("table %s counts %s records and holds %d" % (name, count, records))
+        i = j
+    return problems
+
+
+def check(path, expected):
+    problems = table_count_problems(raw_groups(path))
     try:
         doc = ezdxf.readfile(path)
     except Exception as exc:  # any reader failure fails the file

@@ -730,6 +730,40 @@ TEST_F(FloorPlanExportTest, SvgLoadsAndShowsTheWallsAsDarkPixels)
     EXPECT_GT(dark, 100);
 }
 
+// The drawing's size is the scene rectangle's, each side truncated, at 10 units per millimetre;
+// the view box is the rectangle itself. Sheets of both orientations, so a swapped side shows.
+TEST_F(FloorPlanExportTest, SvgSizeAndViewBoxFollowTheSceneRectangle)
+{
+    struct Case {
+        QRectF rect;
+        const char* width;
+        const char* height;
+        const char* viewBox;
+    };
+    const Case cases[] = {
+        {QRectF(0, 0, 2100.7, 2970.2), "210mm", "297mm", "0 0 2100.7 2970.2"},
+        {QRectF(0, 0, 2970.2, 2100.7), "297mm", "210mm", "0 0 2970.2 2100.7"},
+        {QRectF(-50, 30, 1234.9, 800), "123.4mm", "80mm", "0 0 1234.9 800"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.viewBox);
+        FloorPlan plan;
+        plan.m_floorModel = floor_drawing_two_rooms();
+        floor_plan_test_quietly([&] { plan.updateMeasurementItems(nullptr, true); return true; });
+        plan.m_scene.setSceneRect(c.rect);
+        const QString file = path("sheet.svg");
+        ASSERT_TRUE(export_floor_plan(plan, export_test_options(file)));
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&in);
+        ASSERT_TRUE(xml.readNextStartElement());
+        ASSERT_EQ(xml.name(), QStringLiteral("svg"));
+        EXPECT_EQ(xml.attributes().value("width"), QLatin1String(c.width));
+        EXPECT_EQ(xml.attributes().value("height"), QLatin1String(c.height));
+        EXPECT_EQ(xml.attributes().value("viewBox"), QLatin1String(c.viewBox));
+    }
+}
+
 // One room with a wall window, a door and a roof window (not written).
 std::shared_ptr<FloorModel2D> export_test_fml_model()
 {

@@ -8,6 +8,7 @@
 #include "FloorPlans/FloorModel3D.h"
 #include "FloorPlans/FloorPlanGenerator.h"
 #include "Utils/ColorPalette.h"
+#include "Utils/tests/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -186,16 +187,17 @@ TEST(FloorPlanGeneratorTest, SelectionsTheModelCannotBeBuiltFrom)
         int missingRoomId;  // an extra selected id naming no element (0: none)
         int code;
         size_t holeLoops;
+        int level;  // at which the reason is logged: a missing name is a step still to come
     };
     const std::vector<Case> cases = {
-        {"floor without a name", GeneratorBoxOptions{.floorHashes = 0}, {"floor"}, 0, kFPOneNamePerFloorElement, 0},
-        {"floor with two names", GeneratorBoxOptions{.floorHashes = 2}, {"floor"}, 0, kFPOneNamePerFloorElement, 0},
-        {"missing wall", GeneratorBoxOptions{.skipWall = true}, {"floor"}, 0, kFPInputModelWithHoles, 1},
+        {"floor without a name", GeneratorBoxOptions{.floorHashes = 0}, {"floor"}, 0, kFPOneNamePerFloorElement, 0, 0},
+        {"floor with two names", GeneratorBoxOptions{.floorHashes = 2}, {"floor"}, 0, kFPOneNamePerFloorElement, 0, 0},
+        {"missing wall", GeneratorBoxOptions{.skipWall = true}, {"floor"}, 0, kFPInputModelWithHoles, 1, -2},
         {"floor and ceiling touch", GeneratorBoxOptions{.ceilingHash = true}, {"floor", "ceiling"}, 0,
-         kFPRoomsDirectlyConnected, 0},
+         kFPRoomsDirectlyConnected, 0, -2},
         {"room of the stairs kind has no faces", GeneratorBoxOptions{.extras = true}, {"floor", "stairs"}, 0,
-         kFPDegeneratedAreaModel, 0},
-        {"id naming no element", GeneratorBoxOptions{}, {"floor"}, 0x7fff0000, kFPDegeneratedAreaModel, 0},
+         kFPDegeneratedAreaModel, 0, -2},
+        {"id naming no element", GeneratorBoxOptions{}, {"floor"}, 0x7fff0000, kFPDegeneratedAreaModel, 0, -2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,9 +211,13 @@ TEST(FloorPlanGeneratorTest, SelectionsTheModelCannotBeBuiltFrom)
         std::sort(rooms.begin(), rooms.end());
         int code = -1;
         std::list<std::vector<int>> holes;
+        LogLines info(0), errors(-2);
         EXPECT_FALSE(init_full_model(model, rooms, {}, {}, code, &holes));
         EXPECT_EQ(code, c.code);
-        EXPECT_EQ(fp_integration_error_text(code).isEmpty(), false);
+        const std::string reason = fp_integration_error_text(code).toStdString();
+        EXPECT_FALSE(reason.empty());
+        EXPECT_EQ(info.has(reason), c.level == 0);
+        EXPECT_EQ(errors.has(reason), c.level == -2);
         ASSERT_EQ(holes.size(), c.holeLoops);
         for (const auto& loop : holes) {
             // A closed chain of border halfedges of the full model: 4 m along the floor, 2.5 m
