@@ -36,6 +36,7 @@
 #include "Utils/LogStream.h"
 
 #include <QCheckBox>
+#include <QSet>
 
 #include <iostream>
 
@@ -201,8 +202,21 @@ bool MainWindow::startNewFloorPlan(const std::shared_ptr<FloorModel3D>& full, co
     integrator.init_point_positions();
 
     DataObjects& objects = project.data_objects;
+    // The first plan is "Floorplan"; later ones are told apart by the lowest free number from 2
+    // on, so that two plans never share a row text.
+    QString number;
+    if (objects.count(FloorPlanObjectType) > 0) {
+        QSet<QString> taken;
+        for (int i = 0; i < objects.size(); ++i)
+            if (const DataObject* other = objects.at(i); other && other->type() == FloorPlanObjectType)
+                taken.insert(other->name);
+        int n = 2;
+        while (taken.contains(QString::number(n))) ++n;
+        number = QString::number(n);
+    }
     auto* entry = dynamic_cast<FloorPlanObject*>(objects.add(objects.createObject(FloorPlanObjectType)));
     if (!entry) return false;
+    entry->name = number;
     FloorPlan* floorPlan = entry->reset_floor_plan();
     floorPlan->m_floorModel = plan;
     floorPlan->auto_measurements();

@@ -358,9 +358,7 @@ void CloudObject::reset_bounding_box()
 
 QString CloudObject::type_name() const
 {
-    QString text = QCoreApplication::translate("DataObject", "Point Cloud");
-    if (!name.isEmpty()) text += QLatin1String(" - ") + name;
-    return text;
+    return label_with_name(QT_TRANSLATE_NOOP("DataObject", "Point Cloud"));
 }
 
 DrawableSplatData* CloudObject::get_splat_data()

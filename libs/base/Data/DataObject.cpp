@@ -217,6 +217,15 @@ void DataObject::update_tree_item()
     tree_item->set_text(type_name());
 }
 
+QString DataObject::label_with_name(const char* label) const
+{
+    const QString text = QCoreApplication::translate("DataObject", label);
+    if (name.isEmpty() || name.compare(text, Qt::CaseInsensitive) == 0 ||
+        name.compare(QLatin1String(label), Qt::CaseInsensitive) == 0)
+        return text;
+    return text + QStringLiteral(" - ") + name;
+}
+
 QString DataObject::exported_base_name() const
 {
     if (exported_to.isEmpty())

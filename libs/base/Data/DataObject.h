@@ -146,6 +146,9 @@ public:
     void update_tree_item();
     // File name of exported_to without folder and last suffix; empty when never exported.
     QString exported_base_name() const;
+    // A row text: the kind's translated label, then " - " and the entry's name when it has one
+    // that does not merely repeat the label (a mesh exported as "mesh" stays "Mesh").
+    QString label_with_name(const char* label) const;
     void get_bounding_box(Vec3d& min, Vec3d& max) const { min = bbox_min; max = bbox_max; }
 
     const QString& hash_id() const { return m_hash_id; }

@@ -44,12 +44,6 @@ std::shared_ptr<ExportDialog> mesh_export_dialog(QWidget* parent, const QString&
     return dialog;
 }
 
-QString labelled(const char* label, const QString& name)
-{
-    const QString text = QCoreApplication::translate("DataObject", label);
-    return name.isEmpty() ? text : text + QStringLiteral(" - ") + name;
-}
-
 template <class Mesh>
 void grow_mesh_box(const Mesh& mesh, Vec3d& lo, Vec3d& hi)
 {
@@ -282,7 +276,7 @@ void MeshObject::reset_bounding_box()
 
 QString MeshObject::type_name() const
 {
-    return labelled(QT_TRANSLATE_NOOP("DataObject", "Mesh"), name);
+    return label_with_name(QT_TRANSLATE_NOOP("DataObject", "Mesh"));
 }
 
 void MeshObject::register_kind()
@@ -438,7 +432,7 @@ void TexturedMeshObject::reset_bounding_box()
 
 QString TexturedMeshObject::type_name() const
 {
-    return labelled(render_as == 1 ? QT_TRANSLATE_NOOP("DataObject", "Colored Mesh") : QT_TRANSLATE_NOOP("DataObject", "Distance Mesh"), name);
+    return label_with_name(render_as == 1 ? QT_TRANSLATE_NOOP("DataObject", "Colored Mesh") : QT_TRANSLATE_NOOP("DataObject", "Distance Mesh"));
 }
 
 void TexturedMeshObject::register_kind()

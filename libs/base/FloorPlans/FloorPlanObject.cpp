@@ -101,10 +101,7 @@ bool FloorPlanObject::export_to_file(const ExportTransform& options)
 
 QString FloorPlanObject::type_name() const
 {
-    QString text = QCoreApplication::translate("DataObject", "Floorplan");
-    if (!name.isEmpty())
-        text += QStringLiteral(" - ") + name;
-    return text;
+    return label_with_name(QT_TRANSLATE_NOOP("DataObject", "Floorplan"));
 }
 
 FloorPlan* FloorPlanObject::get_floor_plan()

@@ -218,6 +218,24 @@ TEST(MainWindowSketchJobs, NewFloorPlanFromTheModelledBuilding)
     EXPECT_EQ(window.runningJobs(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.runningJobs() == 0; }, 20000));
     QTest::qWait(20);
+
+    // Later plans of the same building are told apart in the data tree by a number; a number
+    // the user gave a plan already is not given again.
+    EXPECT_EQ(created->type_name(), QStringLiteral("Floorplan"));
+    QStringList names;
+    for (const char* userName : {"", "4", ""}) {
+        FloorPlanObject* next = nullptr;
+        ::testing::internal::CaptureStdout();
+        const bool again = window.startNewFloorPlan(full, Vec3d(0, 0, 0), Vec3d(0, 0, 1), &next);
+        ::testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(again);
+        ASSERT_NE(next, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.runningJobs() == 0; }, 20000));
+        if (*userName) next->name = QString::fromLatin1(userName);
+        names << next->type_name();
+    }
+    EXPECT_EQ(names, (QStringList{"Floorplan - 2", "Floorplan - 4", "Floorplan - 3"}));
+    QTest::qWait(20);
 }
 
 // Height levels follow the checked entries of the HUD's label list; an unchanged choice does

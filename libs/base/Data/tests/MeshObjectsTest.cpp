@@ -61,9 +61,13 @@ TEST_F(MeshObjects, RealMeshRoundTripsThroughItsSideFile)
     EXPECT_EQ(d->mesh.n_faces(), source.n_faces());
     EXPECT_EQ(d->mesh.n_vertices(), source.n_vertices());
     EXPECT_LT(back.bbox_min[0], back.bbox_max[0]);
-    EXPECT_EQ(back.type_name().toStdString(), "Mesh");
+    // The row text: the label, and the name unless it only repeats the label.
+    for (const auto& [name, text] : std::vector<std::pair<QString, std::string>>{
+             {"", "Mesh"}, {"Scan", "Mesh - Scan"}, {"mesh", "Mesh"}, {"MESH", "Mesh"}, {"mesh 2", "Mesh - mesh 2"}}) {
+        back.name = name;
+        EXPECT_EQ(back.type_name().toStdString(), text) << name.toStdString();
+    }
     back.name = "Scan";
-    EXPECT_EQ(back.type_name().toStdString(), "Mesh - Scan");
 
     EXPECT_TRUE(back.delete_data(dir.path()));
     EXPECT_FALSE(QFileInfo::exists(path("MESH00001.om")));
@@ -173,9 +177,13 @@ TEST_F(MeshObjects, MeshExportsInMillimetresAsPolyfaceAndRefuseBadTargets)
     EXPECT_EQ(entry.exported_to, o.file_name);
     EXPECT_EQ(entry.name, "out");
 
+    // An unnamed mesh exported as "mesh" takes the name and keeps its row text.
+    entry.name.clear();
     o.export_in_mm = false;
     o.file_name = path("mesh.dxf");
     ASSERT_TRUE(quiet([&] { return entry.export_to_file(o); }));
+    EXPECT_EQ(entry.name, "mesh");
+    EXPECT_EQ(entry.type_name(), "Mesh");
     const std::string listing = dxf_audit::ezdxf_listing(o.file_name);
     if (!listing.empty())
         EXPECT_EQ(listing, "errors 0\nextmin 0 0 0\nextmax 1 1 0.5\nPOLYFACE 0\n");
