@@ -136,19 +136,32 @@ void StatusBar::fit_hints()
         });
         if (!hint && !w->isHidden()) used += std::max(w->minimumWidth(), w->sizeHint().width()) + kStatusSpacing;
     }
-    // Key hints in their order while they fit whole; the rest go into the bar's tool tip.
+    // Key hints in their order while they fit whole. The first one that does not fit whole is
+    // shown in its short form, the key alone with its text as the key's tool tip, where that
+    // fits; the rest go into the bar's tool tip.
     QStringList hidden;
     bool fits = true;
     for (const std::vector<QWidget*>& group : m_hintGroups) {
-        const int width = need(group);
-        fits = fits && used + width <= mp_statusBar->width();
-        if (fits) used += width;
         QStringList texts;
-        for (QWidget* w : group) {
-            w->setVisible(fits);
+        for (QWidget* w : group)
             if (auto* label = qobject_cast<QLabel*>(w)) texts << label->text();
+        // The group's last label is its text; the widgets before it are the separator and key.
+        const std::vector<QWidget*> keyPart(group.begin(), group.end() - 1);
+        const int width = need(group);
+        bool whole = fits && used + width <= mp_statusBar->width();
+        bool shortForm = false;
+        if (fits && !whole && keyPart.size() < group.size()) {
+            const int keyWidth = need(keyPart);
+            shortForm = used + keyWidth <= mp_statusBar->width();
+            if (shortForm) used += keyWidth;
+        } else if (whole) {
+            used += width;
         }
-        if (!fits) hidden << texts.join(QLatin1Char(' '));
+        for (QWidget* w : group) w->setVisible(whole || (shortForm && w != group.back()));
+        if (auto* key = keyPart.empty() ? nullptr : qobject_cast<QLabel*>(keyPart.back()); key && texts.size() > 1)
+            key->setToolTip(shortForm ? texts.back() : QString());
+        if (!whole) hidden << texts.join(QLatin1Char(' '));
+        fits = whole;
     }
     mp_statusBar->setToolTip(hidden.join(QLatin1Char('\n')));
 }

@@ -175,9 +175,44 @@ TEST(StatusBarTest, KeyHintsGiveWayWholeWhereTheBarIsShort)
     EXPECT_FALSE(narrow.contains("Rotate around target. Click to set target."));
     EXPECT_TRUE(narrow.contains("Project:")) << "permanent hints stay";
     EXPECT_TRUE(narrow.contains("saved ..."));
-    EXPECT_EQ(narrow.size() % 2, 0) << "key and text give way together";
+    // Texts are never cut: a hint shows whole, as its key alone (the first that does not fit
+    // whole, with its text as the key's tool tip) or not at all.
+    int shortForms = 0;
+    for (QLabel* label : bar->findChildren<QLabel*>()) {
+        if (!label->isVisible() || !label->text().endsWith(':') || label->text() == "Project:") continue;
+        if (label->toolTip().isEmpty()) continue;
+        ++shortForms;
+        EXPECT_FALSE(narrow.contains(label->toolTip())) << label->toolTip().toStdString();
+    }
+    EXPECT_LE(shortForms, 1);
     EXPECT_TRUE(bar->toolTip().contains("Right Mouse: Rotate around target. Click to set target."))
         << bar->toolTip().toStdString();
+
+    // Where the last hint fits only as its key, the key shows with the text as its tool tip.
+    bar->resize(1600, 30);
+    QTest::qWait(20);
+    QLabel* lastKey = nullptr;
+    for (QLabel* label : bar->findChildren<QLabel*>())
+        if (label->text() == "Right Mouse:") lastKey = label;
+    ASSERT_NE(lastKey, nullptr);
+    const int keyEnd = lastKey->geometry().right();
+    QLabel* lastText = nullptr;
+    for (QLabel* label : bar->findChildren<QLabel*>())
+        if (label->text() == "Rotate around target. Click to set target.") lastText = label;
+    ASSERT_NE(lastText, nullptr);
+    const int cut = lastText->geometry().right() - keyEnd;
+    ASSERT_GT(cut, 40);
+    bar->resize(1600 - cut + 20, 30);
+    QTest::qWait(20);
+    const QStringList tight = shown();
+    EXPECT_TRUE(tight.contains("Right Mouse:")) << tight.join(" | ").toStdString();
+    EXPECT_FALSE(tight.contains("Rotate around target. Click to set target."));
+    EXPECT_EQ(lastKey->toolTip(), "Rotate around target. Click to set target.");
+    // Room again: whole, and the key's tool tip goes.
+    bar->resize(1600, 30);
+    QTest::qWait(20);
+    EXPECT_TRUE(shown().contains("Rotate around target. Click to set target."));
+    EXPECT_TRUE(lastKey->toolTip().isEmpty());
 }
 
 TEST(StatusBarTest, ReplaceByKeysReleasesTheOldId)
