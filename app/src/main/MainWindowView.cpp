@@ -160,6 +160,8 @@ void MainWindow::fitToolBox()
     if (!box) return;
     // The widest buttons with which the whole tool box fits the window's width.
     const int buttons = int(mp_widget_toolbox->findChildren<QIdPushButtonImage*>().size());
+    // The layout's size hint is cached: a button width set since it was taken is not in it.
+    box->invalidate();
     box->activate();
     const int rest = box->sizeHint().width() - buttons * m_toolButtonWidth;
     const int available = width() - 10;  // less the central margins
@@ -172,11 +174,15 @@ void MainWindow::fitToolBox()
     if (chosen != m_toolButtonWidth) {
         m_toolButtonWidth = chosen;
         setToolButtonWidth(*this, chosen);
+        box->invalidate();
         box->activate();
     }
     if (area) {
+        // The bar shows only where even the narrowest buttons do not fit, also in the frames
+        // before the layout has settled.
         const int bar = area->horizontalScrollBar()->sizeHint().height();
-        const bool scrolls = box->sizeHint().width() > available;
+        const bool scrolls = rest + buttons * chosen > available;
+        area->setHorizontalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         area->setFixedHeight(mp_widget_toolbox->sizeHint().height() + (scrolls ? bar : 0));
     }
 }

@@ -24,7 +24,10 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QVariantAnimation>
 #include <QWheelEvent>
@@ -199,6 +202,38 @@ TEST(MainWindowViewer, WholeWindowFitsA1366By768Screen)
 
     QDir().mkpath(XOL_TEST_OUTPUT_DIR);
     EXPECT_TRUE(window.grab().save(XOL_TEST_OUTPUT_DIR "/mainwindow_1366x768.png"));
+}
+
+// An empty start at the sizes of common screens: from the first frame on the tool box fits its
+// buttons without a sideways scroll bar; a window too narrow for its narrowest buttons scrolls.
+TEST(MainWindowViewer, TheToolBoxScrollsOnlyWhereItsNarrowestButtonsDoNotFit)
+{
+    for (const QSize size : {QSize(1366, 768), QSize(1280, 720), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        MainWindowRun run(QString(), size);
+        MainWindow& window = *run.window;
+        auto* area = window.findChild<QScrollArea*>(QStringLiteral("mp_scroll_toolbox"));
+        ASSERT_NE(area, nullptr);
+        bool barSeen = false;
+        window.show();
+        // Every frame up to the settled layout, the first one included.
+        for (QElapsedTimer clock; !clock.isValid() || clock.elapsed() < 500;) {
+            if (!clock.isValid()) clock.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            barSeen = barSeen || (window.isVisible() && area->horizontalScrollBar()->isVisible());
+        }
+        EXPECT_FALSE(barSeen);
+        EXPECT_EQ(area->height(), window.mp_widget_toolbox->sizeHint().height());
+    }
+    MainWindowRun narrow(QString(), QSize(1366, 768));
+    ASSERT_TRUE(narrow.show());
+    auto* area = narrow.window->findChild<QScrollArea*>(QStringLiteral("mp_scroll_toolbox"));
+    ASSERT_NE(area, nullptr);
+    const int needed = narrow.window->mp_widget_toolbox->minimumSizeHint().width();
+    narrow.window->setMinimumWidth(0);
+    narrow.window->resize(std::max(300, needed / 2), 768);
+    QTest::qWait(100);
+    if (narrow.window->width() < needed) EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
 }
 
 // Start, load and close in the test's own process: every message the logger takes is one line,
