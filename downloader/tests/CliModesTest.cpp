@@ -16,8 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kCliChannelError = "Error: Unable to create a channel to the device. Is it connected?\n";
-
 const char* const kInfoLines = "  \"device_name\": \"KYX-H1\",\n"
                                "  \"api_version\": \"1.4.0\",\n"
                                "  \"serial_number\": \"SN123\",\n"

@@ -23,27 +23,6 @@ using testing::HasSubstr;
 using testing::Not;
 namespace fs = std::filesystem;
 
-namespace {
-
-void writeText(const fs::path& file, const std::string& text)
-{
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
-
-api::kyx::Tag attachmentTag(FakeModel& m, uint64_t id, const std::string& uuid, const std::string& file,
-                            const std::string& payload)
-{
-    api::kyx::Tag t;
-    t.set_id(id);
-    t.set_uuid(uuid);
-    t.mutable_blob_header()->set_filename(file);
-    t.mutable_blob_header()->set_size(payload.size());
-    m.blobs[uuid] = payload;
-    return t;
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------------------------
 // The client's own credentials
 
