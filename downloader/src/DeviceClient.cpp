@@ -410,7 +410,10 @@ std::vector<double> DeviceClient::scanPose(const std::string& scanId)
 {
     auto library = dl::DataLibrary::NewStub(d->channel);
     dl::ListSetupsRequest request;
-    request.set_setup_id(static_cast<uint64_t>(scanIdNumber(scanId)));
+    uint64_t id = 0;
+    if (!scanIdValue(scanId, id))
+        return {};
+    request.set_setup_id(id);
     dl::ListSetupsResponse response;
     bool have = false;
     const grpc::Status s =

@@ -60,7 +60,123 @@ int64_t utcSeconds(std::tm& tm)
 bool readableByOthers(const std::filesystem::path& file)
 {
     struct stat st {};
-    return ::stat(file.c_str(), &st) == 0 && (st.st_mode & (S_IRGRP | S_IROTH)) != 0;
+    return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IRGRP | S_IROTH)) != 0;
+}
+
+bool writableByOthers(const std::filesystem::path& file)
+{
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+bool holdsSpecialFile(const std::filesystem::path& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+FileText::~FileText()
+{
+    wipe();
+}
+
+FileText::FileText(FileText&& other) noexcept : m_data(other.m_data), m_size(other.m_size)
+{
+    other.m_data = nullptr;
+    other.m_size = 0;
+}
+
+FileText& FileText::operator=(FileText&& other) noexcept
+{
+    if (this != &other) {
+        wipe();
+        m_data = other.m_data;
+        m_size = other.m_size;
+        other.m_data = nullptr;
+        other.m_size = 0;
+    }
+    return *this;
+}
+
+void FileText::wipe()
+{
+    if (m_data) {
+        ::explicit_bzero(m_data, m_size);
+        delete[] m_data;
+    }
+    m_data = nullptr;
+    m_size = 0;
+}
+
+FileRead readSmallFile(const std::filesystem::path& path, size_t maxBytes, FileText& text, std::string& why)
+{
+    text.wipe();
+    const std::string tooLarge = "it is larger than " + std::to_string(maxBytes >> 20) + " MiB";
+    auto classify = [&](const struct stat& st) {
+        if (S_ISDIR(st.st_mode)) {
+            why = "it is a folder";
+            return FileRead::Folder;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            why = "it is not a regular file";
+            return FileRead::NotRegular;
+        }
+        if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+            why = tooLarge;
+            return FileRead::TooLarge;
+        }
+        return FileRead::Read;
+    };
+    // Looked at before it is opened: opening a FIFO waits for a writer, a socket cannot be opened.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        const int err = errno;
+        why = reason(err);
+        return err == ENOENT || err == ENOTDIR ? FileRead::Missing : FileRead::Failed;
+    }
+    if (const FileRead kind = classify(st); kind != FileRead::Read)
+        return kind;
+    // O_NONBLOCK: should the name have been swapped for a FIFO meanwhile, the open does not wait.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        why = reason(errno);
+        return FileRead::Failed;
+    }
+    FileRead result = ::fstat(fd, &st) == 0 ? classify(st) : FileRead::Failed;
+    if (result == FileRead::Failed)
+        why = reason(errno);
+    if (result == FileRead::Read) {
+        // One buffer of the file's size and one byte more: a file that grew is noticed and
+        // refused, and nothing is ever copied to a larger buffer.
+        const size_t capacity = static_cast<size_t>(st.st_size) + 1;
+        char* data = new char[capacity];
+        size_t size = 0;
+        while (size < capacity) {
+            const ssize_t n = ::read(fd, data + size, capacity - size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                why = reason(errno);
+                result = FileRead::Failed;
+            }
+            if (n <= 0)
+                break;
+            size += static_cast<size_t>(n);
+        }
+        if (result == FileRead::Read && size == capacity) {
+            why = size > maxBytes ? tooLarge : "it grew while it was read";
+            result = size > maxBytes ? FileRead::TooLarge : FileRead::Failed;
+        }
+        if (result == FileRead::Read) {
+            text.m_data = data;
+            text.m_size = size;
+        } else {
+            ::explicit_bzero(data, size);
+            delete[] data;
+        }
+    }
+    ::close(fd);
+    return result;
 }
 
 Folder::~Folder()

@@ -20,8 +20,46 @@ bool isIpv4Address(const std::string& text);
 // Seconds since 1970-01-01 UTC of a broken-down UTC time (fields may be out of range).
 int64_t utcSeconds(std::tm& tm);
 
-// True when users other than the owner may read the file.
+// True when file is a regular file (links followed) that users other than the owner may read.
 bool readableByOthers(const std::filesystem::path& file);
+
+// True when file is a regular file (links followed) that users other than the owner may change.
+bool writableByOthers(const std::filesystem::path& file);
+
+// True when path names an entry that is neither a regular file nor a folder (a link, FIFO,
+// device or socket); a link is not followed.
+bool holdsSpecialFile(const std::filesystem::path& path);
+
+enum class FileRead { Read, Missing, Folder, NotRegular, TooLarge, Failed };
+
+// The bytes of a small file in one buffer that is overwritten with zeros when it is released:
+// key material read this way leaves no other copy of it in the program.
+class FileText {
+public:
+    FileText() = default;
+    ~FileText();
+    FileText(FileText&& other) noexcept;
+    FileText& operator=(FileText&& other) noexcept;
+    FileText(const FileText&) = delete;
+    FileText& operator=(const FileText&) = delete;
+
+    std::string_view view() const { return {m_data, m_size}; }
+    bool empty() const { return m_size == 0; }
+    // Overwrites the buffer with zeros and releases it.
+    void wipe();
+
+private:
+    friend FileRead readSmallFile(const std::filesystem::path& path, size_t maxBytes, FileText& text,
+                                  std::string& reason);
+    char* m_data = nullptr;
+    size_t m_size = 0;
+};
+
+// Reads the regular file at path, of at most maxBytes, into text (one allocation, no other
+// buffer). A folder, FIFO, device or socket is not opened, so nothing can make the read block
+// or go on without end. For any outcome but Read, reason says why: "it is a folder", "it is
+// not a regular file", "it is larger than N MiB" or the system's reason.
+FileRead readSmallFile(const std::filesystem::path& path, size_t maxBytes, FileText& text, std::string& reason);
 
 // A folder opened for creating entries in it.
 class Folder {

@@ -33,8 +33,9 @@ std::string forwardSlashes(std::string text);
 // The -w argument: all double quotes removed, then leading and trailing white space.
 std::string cleanOutputLocation(std::string text);
 
-// The scan id read the way atoi reads it, widened with its sign to 64 bits.
-int64_t scanIdNumber(const std::string& text);
+// The value of a scan id (decimal digits, leading zeros allowed); false when text is not
+// decimal digits or its value does not fit in 64 bits.
+bool scanIdValue(const std::string& text, uint64_t& value);
 
 // True when 16 values form an acceptable world-to-scan pose (finite, last row 0 0 0 1,
 // rotation block with |det| close to 1, not all zero).

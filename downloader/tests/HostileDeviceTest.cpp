@@ -275,17 +275,13 @@ TEST_F(CliTest, ABadConfigurationLineStopsTheRun)
 TEST_F(CliTest, AConfigurationThatExistsButCannotBeReadIsNotMissing)
 {
     writeConfig();
-    configPath = (dir / "socket.conf").string();
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un sa{};
-    sa.sun_family = AF_UNIX;
-    std::snprintf(sa.sun_path, sizeof sa.sun_path, "%s", configPath.c_str());
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    // A link to itself exists, but nothing can be read through it (also when run as root).
+    configPath = (dir / "loop.conf").string();
+    fs::create_symlink(configPath, configPath);
     const CliRun r = runWithCode({"-d"});
-    ::close(fd);
     EXPECT_EQ(r.exitCode, 251);
     EXPECT_EQ(r.out, "Broken\n");
-    EXPECT_THAT(r.err, HasSubstr("Configuration file cannot be read: " + configPath + " - "));
+    EXPECT_EQ(r.err, "Configuration file cannot be read: " + configPath + " - Too many levels of symbolic links\n");
 }
 
 TEST_F(CliTest, SecretsReadableByOthersAreWarnedAbout)
@@ -312,6 +308,7 @@ TEST_F(CliTest, ScanIdsAreDecimalDigits)
         EXPECT_EQ(r.exitCode, 254) << option << " " << id;
         EXPECT_EQ(r.err, "Error: Scan ID must consist of decimal digits with " + option + " option.\n") << id;
     }
+    EXPECT_EQ(device->httpRequests(), 0);
     EXPECT_TRUE(device->requests().empty());
     EXPECT_FALSE(fs::exists(dir / "out"));
 }
