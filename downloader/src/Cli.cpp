@@ -179,7 +179,10 @@ bool responseFolder(const std::string& outputLocation, std::filesystem::path& fo
     } else {
         const fs::path p(outputLocation);
         const fs::file_status st = fs::status(p, ec);
-        if (ec && ec != std::errc::no_such_file_or_directory) {
+        // A scan name too long for the file system names no file: the scan was not written.
+        const bool absent = ec == std::errc::no_such_file_or_directory
+                            || (locationNamesFile && ec == std::errc::filename_too_long);
+        if (ec && !absent) {
             error = "Error: Unable to inspect output location: " + outputLocation + " - " + ec.message();
             return false;
         }
@@ -225,6 +228,7 @@ ResponseWrite writeResponseFile(const std::filesystem::path& file, const std::ve
 
 int runCli(int argc, char** argv)
 {
+    platform::removeTemporariesOnSignals();
     RunSettings settings;
     const int early = applyOptions(argc, argv, settings, std::cout, std::cerr);
     if (early >= 0)

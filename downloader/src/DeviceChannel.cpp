@@ -329,6 +329,11 @@ std::shared_ptr<grpc::Channel> createSecureChannel(const std::string& address, c
     args.SetMaxReceiveMessageSize(33554432);
     args.SetMaxSendMessageSize(33554432);
     args.SetSslTargetNameOverride(authority);
+    // No compressed message is accepted (and none is announced): gRPC inflates a message in
+    // full before it applies the size limit, so a few hundred KiB of gzip from the device
+    // would otherwise become hundreds of MiB in memory. A device that compresses anyway has
+    // its call ended with status 12 before anything is inflated.
+    args.SetInt(GRPC_COMPRESSION_CHANNEL_ENABLED_ALGORITHMS_BITSET, 1 << GRPC_COMPRESS_NONE);
     auto channel = grpc::CreateCustomChannel("ipv4:" + address + ":" + std::to_string(config.grpcPort), creds, args);
     if (channel)
         deviceCertDer = publishedDer;

@@ -203,6 +203,13 @@ std::vector<std::string> pathComponents(const std::string& name)
     return parts;
 }
 
+std::string shortConsoleText(std::string_view text, size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return consoleText(text);
+    return consoleText(text.substr(0, maxBytes)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 std::string numberedName(const std::string& name, int number)
 {
     const size_t slash = name.rfind('/');

@@ -51,6 +51,14 @@ bool isDecimalDigits(const std::string& text);
 // The components of a confined relative path (forward slashes), without empty and "." parts.
 std::vector<std::string> pathComponents(const std::string& name);
 
+// Bounds of the attachment files a device may make the program write: folder levels below the
+// output folder, and bytes of the whole path as the response names it.
+inline constexpr size_t kMaxAttachmentFolders = 16;
+inline constexpr size_t kMaxPathBytes = 4095;
+
+// Console text of at most about maxBytes: a longer text is cut and told by its length.
+std::string shortConsoleText(std::string_view text, size_t maxBytes = 200);
+
 // name itself when taken holds no such name, otherwise the first of name_2, name_3, ...
 // (the number goes before the extension of the last component) that taken does not hold.
 template <class Set>

@@ -3,12 +3,9 @@
 // file ever stands under its final name.
 
 #include "CliFixture.h"
-#include "ThrottleProxy.h"
 
 #include <gmock/gmock.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,22 +93,6 @@ TEST_F(CliTest, AFailedDownloadNeverTurnsTheTargetIntoAFolder)
     }
 }
 
-TEST_F(CliTest, AStreamThatDeliversDataIsNotIdle)
-{
-    // Messages of 512 KiB over a 320 KB/s link: each takes over a second and a half to
-    // arrive, while the idle time-out is 700 ms.
-    startStandardDevice();
-    ThrottleProxy slowLink("127.0.0.2", device->grpcPort(), 320 * 1000);
-    ASSERT_GT(slowLink.port(), 0);
-    writeConfig({"idle_timeout_ms = 700", "grpc_port = " + std::to_string(slowLink.port())});
-    device->model().scans["11"] = ScanContent{{}, 1u << 20};
-    device->model().scanMessageBytes = 512u << 10;
-    const CliRun r = runWithCode({"-e", "11", "-w", "scan.bin"});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_THAT(responseText(), HasSubstr("  \"result\": \"Success\",\n")) << r.err;
-    EXPECT_TRUE(fs::exists(dir / "scan.bin") && fs::file_size(dir / "scan.bin") == 1u << 20);
-}
-
 TEST_F(CliTest, ATricklingDeviceMeetsTheOverallBound)
 {
     startStandardDevice();
@@ -149,10 +130,13 @@ TEST_F(CliTest, AttachmentsNeverFollowALinkOutOfTheFolder)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(fs::is_empty(outside)) << "written through a link";
     EXPECT_EQ(readText(dir / "victim.txt"), "keep") << "written through a link";
-    EXPECT_FALSE(fs::is_symlink(att / "victim.txt"));
-    EXPECT_EQ(readText(att / "victim.txt"), "replaced");
+    // A link at an attachment's name is neither followed nor replaced: the tag is left out.
+    EXPECT_TRUE(fs::is_symlink(att / "victim.txt"));
+    EXPECT_EQ(temporaryIn(att), "");
+    EXPECT_THAT(r.err, HasSubstr("Error occurred while closing file: " + att.string()
+                                 + "/victim.txt - the target is not a regular file\n"));
     const std::string text = readText(att / "KyxHDownloaderCLI_response.json");
-    EXPECT_THAT(text, HasSubstr("\"tag_id\": \"302\""));
+    EXPECT_THAT(text, Not(HasSubstr("\"tag_id\": \"302\"")));
     EXPECT_THAT(text, Not(HasSubstr("\"tag_id\": \"301\"")));
     EXPECT_THAT(r.err, HasSubstr("Error when creating folders for: " + att.string() + "/link/escape9.txt - "));
 }

@@ -267,6 +267,41 @@ TEST_F(CliTest, TheScanIsWrittenOnlyOverARegularFileOrANewName)
     }
 }
 
+TEST_F(CliTest, NamesUpToTheSystemLimitAreWritten)
+{
+    startStandardDevice();
+    writeConfig();
+    // 255 bytes, the longest name the file system takes (a two-byte character included).
+    const std::string longest = std::string(249, 'n') + "\xc3\xa4.bin";
+    ASSERT_EQ(longest.size(), 256u - 1);
+    CliRun r = runWithCode({"-e", "11", "-w", (dir / longest).string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_THAT(responseText(), HasSubstr("  \"result\": \"Success\",\n"));
+    EXPECT_TRUE(readText(dir / longest) == device->model().scans["11"].bytes);
+
+    FakeModel& m = device->model();
+    api::kyx::Tag tag;
+    tag.set_id(601);
+    tag.set_uuid("1234567890abcdef1234567890abcdef");
+    tag.mutable_blob_header()->set_filename("sub/" + longest);
+    tag.mutable_blob_header()->set_size(4);
+    m.blobs["1234567890abcdef1234567890abcdef"] = "long";
+    m.tagsBySetup[kS1] = {tag};
+    m.tagsByJob.clear();
+    r = runWithCode({"-t", "11", "-w", (dir / "att").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(readText(dir / "att/sub" / longest), "long");
+
+    // One byte more: the system's reason is given.
+    const std::string tooLong = longest + "x";
+    r = runWithCode({"-e", "11", "-w", (dir / tooLong).string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_THAT(responseText(),
+                HasSubstr("  \"result\": \"Failed to open file for writing: " + (dir / tooLong).string() + "\",\n"));
+    EXPECT_EQ(r.err, "Failed to open file for writing: " + (dir / tooLong).string() + " - File name too long\n");
+}
+
 TEST_F(CliTest, ScanIdsKeepTheirWholeValue)
 {
     startStandardDevice();
