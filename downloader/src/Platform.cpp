@@ -342,6 +342,9 @@ bool StagedFile::create(const Folder& folder, const std::string& name, std::stri
         char suffix[32];
         std::snprintf(suffix, sizeof suffix, ".%08x.part", static_cast<unsigned>(random()));
         const std::string temporary = "." + stem + suffix;
+        // Published before it exists: a signal that comes while the file is being created
+        // still finds its name (removing a name that is not there yet does no harm).
+        const int slot = publishTemporary(folder.m_fd, temporary);
         const int fd = ::openat(folder.m_fd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                 0666);
         if (fd >= 0) {
@@ -353,11 +356,13 @@ bool StagedFile::create(const Folder& folder, const std::string& name, std::stri
             m_inode = st.st_ino;
             m_name = name;
             m_temporary = temporary;
-            m_slot = publishTemporary(m_folder, m_temporary);
+            m_slot = slot;
             return true;
         }
-        if (errno != EEXIST) {
-            error = reason(errno);
+        const int err = errno;
+        withdrawTemporary(slot);
+        if (err != EEXIST) {
+            error = reason(err);
             return false;
         }
     }

@@ -245,7 +245,7 @@ TEST_F(CliTest, ASignalEndsTheRunWithoutATemporaryLeftBehind)
     const std::vector<Case> cases = {{SIGTERM, {"-e", "11", "-w", (dir / "scan.bin").string()}, dir},
                                      {SIGINT, {"-e", "11", "-w", (dir / "scan.bin").string()}, dir},
                                      {SIGHUP, {"-e", "11", "-w", (dir / "scan.bin").string()}, dir},
-                                     {SIGTERM, {"-g", kS1, "-w", (dir / "att").string()}, dir / "att"}};
+                                     {SIGTERM, {"-g", kS1, "-w", (dir / "att").string()}, dir / "att/sub/dir"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.signal);
         auto running = std::async(std::launch::async, [&] { return runWithCode(c.args); });
