@@ -212,14 +212,28 @@ TEST_F(CliTest, AResponseFileThatCannotBePutInPlaceFailsTheRun)
 {
     startStandardDevice();
     writeConfig();
-    fs::create_directories(dir / "KyxHDownloaderCLI_response.json");
-    const CliRun r = runWithCode({"-p"});
-    EXPECT_EQ(r.exitCode, 255);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Error: Unable to write output file: " + (dir / "KyxHDownloaderCLI_response.json").string() + "\n");
-    EXPECT_EQ(entries(dir), (std::set<std::string>{"pem", "kyx.conf", "KyxHDownloaderCLI_response.json"}))
-        << "a temporary was left behind";
-    EXPECT_TRUE(fs::is_empty(dir / "KyxHDownloaderCLI_response.json"));
+    writeText(dir / "victim", "keep");
+    const fs::path response = dir / "KyxHDownloaderCLI_response.json";
+    // The response replaces only a regular file: a folder, a link or a FIFO of its name stays.
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"folder", [&] { fs::create_directories(response); }},
+        {"link to a file", [&] { fs::create_symlink(dir / "victim", response); }},
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(response.c_str(), 0600), 0); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        make();
+        const fs::file_type before = fs::symlink_status(response).type();
+        const CliRun r = runWithCode({"-p"});
+        EXPECT_EQ(r.exitCode, 255);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "Error: Unable to write output file: " + response.string() + "\n");
+        EXPECT_EQ(entries(dir), (std::set<std::string>{"pem", "kyx.conf", "victim", "KyxHDownloaderCLI_response.json"}))
+            << "a temporary was left behind";
+        EXPECT_EQ(fs::symlink_status(response).type(), before);
+        EXPECT_EQ(readText(dir / "victim"), "keep");
+        fs::remove_all(response);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
