@@ -110,10 +110,61 @@ int badScanId(const char* option)
     return 254;
 }
 
-void warnWhenReadableByOthers(const std::filesystem::path& file)
+// Checks what the command line asks for before any network use: the scan argument, and for a
+// download the place the scan goes to. Returns the exit code that ends the run, or -1.
+int checkArguments(const RunSettings& settings)
 {
-    if (!file.empty() && platform::readableByOthers(file))
-        std::cerr << "Warning: " << consoleText(file.string()) << " can be read by other users; keep it at mode 0600\n";
+    const CliMode mode = settings.mode;
+    const char* option = mode == CliMode::Download ? "e" : mode == CliMode::Delete ? "r" : "t";
+    if (mode == CliMode::Download || mode == CliMode::Delete || mode == CliMode::TagsOfScan
+        || mode == CliMode::TagsOfSetup) {
+        if (settings.scanArgument.empty())
+            return missingScanId(option);
+    }
+    if (mode == CliMode::Download || mode == CliMode::Delete || mode == CliMode::TagsOfScan) {
+        if (!isDecimalDigits(settings.scanArgument))
+            return badScanId(option);
+        uint64_t id = 0;
+        if (!scanIdValue(settings.scanArgument, id)) {
+            std::cerr << "Error: Scan ID is out of range with -" << option << " option.\n";
+            return 254;
+        }
+    }
+    if (mode == CliMode::Download) {
+        const std::filesystem::path target(settings.outputLocation);
+        const std::string shown = consoleText(settings.outputLocation);
+        // The response file goes beside the scan: under the same name it would take its place.
+        if (target.filename() == kResponseFileName) {
+            std::cerr << "Error: The scan cannot be written under the response file's name: " << shown << "\n";
+            return 255;
+        }
+        // Renamed over a link, a FIFO or a device, the scan would replace it (run as root, even
+        // a system file): only a regular file or a new name is written.
+        if (platform::holdsSpecialFile(target)) {
+            std::cerr << "Error: The scan can only be written to a regular file or a new name: " << shown << "\n";
+            return 255;
+        }
+    }
+    return -1;
+}
+
+// Whoever may read the configuration or the key may use the program's identity; whoever may
+// change them, or a certificate file, decides whom the program trusts.
+void warnAboutPermissions(const DownloaderConfig& config)
+{
+    auto warn = [](const std::filesystem::path& file, bool secret) {
+        if (file.empty())
+            return;
+        const std::string shown = consoleText(file.string());
+        if (secret && platform::readableByOthers(file))
+            std::cerr << "Warning: " << shown << " can be read by other users; keep it at mode 0600\n";
+        if (platform::writableByOthers(file))
+            std::cerr << "Warning: " << shown << " can be changed by other users; keep it writable by its owner only\n";
+    };
+    warn(config.sourceFile, true);
+    warn(config.clientKeyFile, true);
+    warn(config.rootCaFile, false);
+    warn(config.clientChainFile, false);
 }
 
 } // namespace
@@ -128,7 +179,10 @@ bool responseFolder(const std::string& outputLocation, std::filesystem::path& fo
     } else {
         const fs::path p(outputLocation);
         const fs::file_status st = fs::status(p, ec);
-        if (ec && ec != std::errc::no_such_file_or_directory) {
+        // A scan name too long for the file system names no file: the scan was not written.
+        const bool absent = ec == std::errc::no_such_file_or_directory
+                            || (locationNamesFile && ec == std::errc::filename_too_long);
+        if (ec && !absent) {
             error = "Error: Unable to inspect output location: " + outputLocation + " - " + ec.message();
             return false;
         }
@@ -174,6 +228,7 @@ ResponseWrite writeResponseFile(const std::filesystem::path& file, const std::ve
 
 int runCli(int argc, char** argv)
 {
+    platform::removeTemporariesOnSignals();
     RunSettings settings;
     const int early = applyOptions(argc, argv, settings, std::cout, std::cerr);
     if (early >= 0)
@@ -187,12 +242,13 @@ int runCli(int argc, char** argv)
         std::cout << "Broken\n";
         return 251;
     }
-    warnWhenReadableByOthers(config.sourceFile);
-    warnWhenReadableByOthers(config.clientKeyFile);
+    warnAboutPermissions(config);
     if (!accessCodeMatches(config, settings.accessCode)) {
         std::cout << "Broken\n";
         return 251;
     }
+    if (const int code = checkArguments(settings); code >= 0)
+        return code;
 
     DeviceClient client(settings.connection, config);
     if (!client.hasChannel()) {
@@ -217,18 +273,10 @@ int runCli(int argc, char** argv)
         addScans(lines, client.listScans());
         break;
     case CliMode::Download:
-        if (settings.scanArgument.empty())
-            return missingScanId("e");
-        if (!isDecimalDigits(settings.scanArgument))
-            return badScanId("e");
         addDownload(lines, client.downloadScan(settings.scanArgument, settings.outputLocation));
         break;
     case CliMode::TagsOfScan:
     case CliMode::TagsOfSetup: {
-        if (settings.scanArgument.empty())
-            return missingScanId("t");
-        if (settings.mode == CliMode::TagsOfScan && !isDecimalDigits(settings.scanArgument))
-            return badScanId("t");
         const std::vector<TagRecord> tags = settings.mode == CliMode::TagsOfScan
                                                 ? client.listTagsForScan(settings.scanArgument, settings.outputLocation)
                                                 : client.listTags(settings.scanArgument, settings.outputLocation);
@@ -236,10 +284,6 @@ int runCli(int argc, char** argv)
         break;
     }
     case CliMode::Delete: {
-        if (settings.scanArgument.empty())
-            return missingScanId("r");
-        if (!isDecimalDigits(settings.scanArgument))
-            return badScanId("r");
         const bool deleted = client.deleteScan(settings.scanArgument);
         lines.push_back(deleted ? "\"result\": \"Success\"," : "\"result\": \"Failure\",");
         lines.push_back(quoted("\"scan_id\": ", settings.scanArgument, ""));
@@ -249,8 +293,7 @@ int runCli(int argc, char** argv)
         std::cerr << "No valid ioeration chosen\n";
         return 252;
     }
-    if (lines.empty())
-        return 253;
+    // Every mode has written at least one line here: there is no run without a response.
 
     std::filesystem::path folder;
     std::string folderError;

@@ -7,10 +7,9 @@
 #include <openssl/sha.h>
 
 #include <cctype>
-#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <system_error>
+#include <map>
 #include <sstream>
 
 namespace Kyx {
@@ -26,18 +25,26 @@ std::string trim(std::string_view s)
     return std::string(s.substr(b, e - b));
 }
 
-bool parseInt(const std::string& v, int lo, int hi, int& out)
+enum class Number { Ok, NotANumber, TooSmall, TooLarge };
+
+// Decimal digits only; any length (values beyond hi are too large, however many digits).
+Number parseInt(const std::string& v, int lo, int hi, int& out)
 {
-    if (v.empty() || v.size() > 9)
-        return false;
-    for (char c : v)
+    if (v.empty())
+        return Number::NotANumber;
+    uint64_t n = 0;
+    for (char c : v) {
         if (!std::isdigit(static_cast<unsigned char>(c)))
-            return false;
-    const int n = std::atoi(v.c_str());
-    if (n < lo || n > hi)
-        return false;
-    out = n;
-    return true;
+            return Number::NotANumber;
+        if (n <= static_cast<uint64_t>(hi))
+            n = n * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (n < static_cast<uint64_t>(lo))
+        return Number::TooSmall;
+    if (n > static_cast<uint64_t>(hi))
+        return Number::TooLarge;
+    out = static_cast<int>(n);
+    return Number::Ok;
 }
 
 bool parseHash(const std::string& v, std::array<unsigned char, 32>& out)
@@ -74,6 +81,7 @@ bool parseConfigText(std::string_view text, const std::filesystem::path& baseDir
     std::istringstream in{std::string(text)};
     std::string line;
     int lineNo = 0;
+    std::map<std::string, int> seen; // key -> the line that set it
     auto filePath = [&](const std::string& v) {
         std::filesystem::path p(v);
         return p.is_absolute() ? p : baseDir / p;
@@ -92,6 +100,10 @@ bool parseConfigText(std::string_view text, const std::filesystem::path& baseDir
             return fail("expected key = value");
         const std::string key = trim(std::string_view(t).substr(0, eq));
         const std::string value = trim(std::string_view(t).substr(eq + 1));
+        // A key set twice is a mistake in one of the two places; neither value is guessed at.
+        if (const auto [at, fresh] = seen.emplace(key, lineNo); !fresh)
+            return fail("duplicate key \"" + consoleText(key) + "\" (first on line " + std::to_string(at->second)
+                        + ")");
         if (key == "usb_address" || key == "wifi_address") {
             if (!platform::isIpv4Address(value))
                 return fail(key + " is not an IPv4 address");
@@ -107,7 +119,7 @@ bool parseConfigText(std::string_view text, const std::filesystem::path& baseDir
                 return fail("access_code_sha256 must be 64 hexadecimal digits");
             c.hasAccessCodeHash = true;
         } else if (key == "http_port" || key == "grpc_port") {
-            if (!parseInt(value, 1, 65535, key == "http_port" ? c.httpPort : c.grpcPort))
+            if (parseInt(value, 1, 65535, key == "http_port" ? c.httpPort : c.grpcPort) != Number::Ok)
                 return fail(key + " must be a port number");
         } else if (key == "http_timeout_ms" || key == "call_timeout_ms" || key == "idle_timeout_ms"
                    || key == "download_timeout_ms") {
@@ -115,7 +127,10 @@ bool parseConfigText(std::string_view text, const std::filesystem::path& baseDir
                           : key == "call_timeout_ms" ? c.callTimeoutMs
                           : key == "idle_timeout_ms" ? c.idleTimeoutMs
                                                      : c.downloadTimeoutMs;
-            if (!parseInt(value, 1, 86400000, target))
+            const Number n = parseInt(value, 1, kMaxTimeoutMs, target);
+            if (n == Number::TooLarge)
+                return fail(key + " must be at most " + std::to_string(kMaxTimeoutMs) + " milliseconds (24 hours)");
+            if (n != Number::Ok)
                 return fail(key + " must be a positive number of milliseconds");
         } else {
             // The key goes to the terminal: its control bytes are not passed on raw.
@@ -133,37 +148,30 @@ bool loadConfig(DownloaderConfig& config, std::string& error)
     else
         file = executableFolder() / kConfigFileName;
     const std::string shown = consoleText(file.string());
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
+    platform::FileText text;
+    std::string reason;
+    switch (platform::readSmallFile(file, kConfigMaxBytes, text, reason)) {
+    case platform::FileRead::Read:
+        break;
+    case platform::FileRead::Missing:
+        error = "Configuration file not found: " + shown;
+        return false;
+    case platform::FileRead::Folder:
         error = "Configuration file is a folder: " + shown;
         return false;
-    }
-    errno = 0;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        const int err = errno;
-        if (std::filesystem::exists(std::filesystem::symlink_status(file, ec)))
-            error = "Configuration file cannot be read: " + shown + " - "
-                    + std::generic_category().message(err ? err : EACCES);
-        else
-            error = "Configuration file not found: " + shown;
+    case platform::FileRead::NotRegular:
+        // A FIFO would hold the run until someone writes to it, a device could never end.
+        error = "Configuration file is not a regular file: " + shown;
         return false;
-    }
-    // A configuration is a few lines: anything beyond the cap (a device, a wrong file) is
-    // refused rather than read without end.
-    std::string text(kConfigMaxBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) {
-        error = "Configuration file cannot be read: " + shown;
-        return false;
-    }
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > kConfigMaxBytes) {
+    case platform::FileRead::TooLarge:
         error = "Configuration file is larger than 1 MiB: " + shown;
+        return false;
+    case platform::FileRead::Failed:
+        error = "Configuration file cannot be read: " + shown + " - " + reason;
         return false;
     }
     std::string why;
-    if (!parseConfigText(text, file.parent_path(), config, why)) {
+    if (!parseConfigText(text.view(), file.parent_path(), config, why)) {
         error = "Configuration error in " + shown + ", " + why;
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "CertificateRequest.h"
 #include "Config.h"
+#include "Platform.h"
 #include "TextTools.h"
 
 #include <grpcpp/grpcpp.h>
@@ -18,10 +19,8 @@
 #include <openssl/x509v3.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 namespace Kyx {
@@ -36,7 +35,7 @@ struct StoreCtxDeleter { void operator()(X509_STORE_CTX* s) const { X509_STORE_C
 struct StackDeleter { void operator()(STACK_OF(X509)* s) const { sk_X509_pop_free(s, X509_free); } };
 using X509Ptr = std::unique_ptr<X509, X509Deleter>;
 
-std::vector<X509Ptr> readCertificates(const std::string& pem)
+std::vector<X509Ptr> readCertificates(std::string_view pem)
 {
     std::vector<X509Ptr> certs;
     std::unique_ptr<BIO, BioDeleter> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
@@ -59,20 +58,6 @@ std::string derOf(X509* cert)
     return der;
 }
 
-// Reads a file completely; the text is wiped by the caller once it is no longer needed.
-bool readFile(const std::filesystem::path& file, std::string& text)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    std::string tmp = s.str();
-    text.assign(tmp);
-    OPENSSL_cleanse(tmp.data(), tmp.size());
-    return !in.bad();
-}
-
 void wipe(std::string& s)
 {
     if (!s.empty())
@@ -82,17 +67,90 @@ void wipe(std::string& s)
 }
 
 struct PkeyDeleter { void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); } };
+using PkeyPtr = std::unique_ptr<EVP_PKEY, PkeyDeleter>;
 
-// True when the private key of keyPem belongs to the first certificate of chainPem.
-bool keyMatchesCertificate(const std::string& keyPem, const std::string& chainPem)
+PkeyPtr readPrivateKey(std::string_view pem)
 {
-    std::vector<X509Ptr> certs = readCertificates(chainPem);
-    std::unique_ptr<BIO, BioDeleter> bio(BIO_new_mem_buf(keyPem.data(), static_cast<int>(keyPem.size())));
-    std::unique_ptr<EVP_PKEY, PkeyDeleter> key(bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr)
-                                                   : nullptr);
-    const bool match = !certs.empty() && key && X509_check_private_key(certs.front().get(), key.get()) == 1;
+    std::unique_ptr<BIO, BioDeleter> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+    PkeyPtr key(bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr) : nullptr);
     ERR_clear_error();
-    return match;
+    return key;
+}
+
+const char* roleText(PemRole role)
+{
+    switch (role) {
+    case PemRole::RootCertificates: return "root certificates";
+    case PemRole::ClientPrivateKey: return "client key";
+    case PemRole::ClientCertificateChain: return "client certificate chain";
+    }
+    return "";
+}
+
+const std::filesystem::path& roleFile(const DownloaderConfig& config, PemRole role)
+{
+    return role == PemRole::RootCertificates     ? config.rootCaFile
+           : role == PemRole::ClientPrivateKey ? config.clientKeyFile
+                                               : config.clientChainFile;
+}
+
+// The three PEM texts of the program's own side, each in a buffer that is wiped when released.
+struct OwnCredentials {
+    platform::FileText root, key, chain;
+};
+
+// Reads and checks the configured credentials; false after a message naming what is wrong. A
+// client key without its certificate chain (or the other way round) is refused here: the TLS
+// layer would end the program on it.
+bool readOwnCredentials(const DownloaderConfig& config, OwnCredentials& own)
+{
+    auto read = [&](PemRole role, platform::FileText& pem) {
+        std::string why;
+        if (clientCredentialPem(config, role, pem, why))
+            return true;
+        std::cerr << "Unable to read the " << roleText(role) << " file: " << consoleText(roleFile(config, role).string())
+                  << " - " << why << "\n";
+        return false;
+    };
+    if (config.rootCaFile.empty()) {
+        std::cerr << "Unable to read the root certificates file: root_ca_file is not set\n";
+        return false;
+    }
+    if (!read(PemRole::RootCertificates, own.root))
+        return false;
+    if (own.root.empty()) {
+        std::cerr << "Unable to read the root certificates file: " << consoleText(config.rootCaFile.string()) << "\n";
+        return false;
+    }
+    const bool haveKey = !config.clientKeyFile.empty(), haveChain = !config.clientChainFile.empty();
+    if (!haveKey && !haveChain)
+        return true; // no client identity: the device decides whether it talks to the program
+    if (haveKey != haveChain) {
+        std::cerr << "The client identity is incomplete: " << (haveKey ? "client_chain_file" : "client_key_file")
+                  << " is not set\n";
+        return false;
+    }
+    if (!read(PemRole::ClientPrivateKey, own.key) || !read(PemRole::ClientCertificateChain, own.chain))
+        return false;
+    const std::string keyFile = consoleText(config.clientKeyFile.string());
+    const PkeyPtr key = readPrivateKey(own.key.view());
+    if (!key) {
+        std::cerr << "The client key file holds no private key: " << keyFile << "\n";
+        return false;
+    }
+    const std::vector<X509Ptr> certs = readCertificates(own.chain.view());
+    if (certs.empty()) {
+        std::cerr << "The client certificate chain file holds no certificate: "
+                  << consoleText(config.clientChainFile.string()) << "\n";
+        return false;
+    }
+    const bool match = X509_check_private_key(certs.front().get(), key.get()) == 1;
+    ERR_clear_error();
+    if (!match) {
+        std::cerr << "The client key does not match the client certificate: " << keyFile << "\n";
+        return false;
+    }
+    return true;
 }
 
 // Part of the TLS handshake: the device must present exactly the certificate it published,
@@ -154,7 +212,7 @@ std::string certificateDer(const std::string& pem)
     return certs.empty() ? std::string() : derOf(certs.front().get());
 }
 
-bool verifyDeviceCertificate(const std::string& pem, const std::string& rootPem, std::string& why)
+bool verifyDeviceCertificate(std::string_view pem, std::string_view rootPem, std::string& why)
 {
     std::vector<X509Ptr> certs = readCertificates(pem);
     std::vector<X509Ptr> roots = readCertificates(rootPem);
@@ -187,21 +245,24 @@ bool verifyDeviceCertificate(const std::string& pem, const std::string& rootPem,
     return ok;
 }
 
-bool clientCredentialPem(const DownloaderConfig& config, PemRole role, std::string& pem)
+bool clientCredentialPem(const DownloaderConfig& config, PemRole role, platform::FileText& pem, std::string& why)
 {
-    const std::filesystem::path& file = role == PemRole::RootCertificates     ? config.rootCaFile
-                                        : role == PemRole::ClientPrivateKey ? config.clientKeyFile
-                                                                            : config.clientChainFile;
-    pem.clear();
+    const std::filesystem::path& file = roleFile(config, role);
+    pem.wipe();
     if (file.empty())
         return true;
-    return readFile(file, pem);
+    return platform::readSmallFile(file, kPemMaxBytes, pem, why) == platform::FileRead::Read;
 }
 
 std::shared_ptr<grpc::Channel> createSecureChannel(const std::string& address, const DownloaderConfig& config,
                                                    std::string& deviceCertDer)
 {
     deviceCertDer.clear();
+    // The program's own side is checked before the device is asked for anything.
+    OwnCredentials own;
+    if (!readOwnCredentials(config, own))
+        return nullptr;
+
     CertificateReply reply;
     try {
         reply = fetchDeviceCertificate(address, config.httpPort, config.httpTimeoutMs);
@@ -230,42 +291,22 @@ std::shared_ptr<grpc::Channel> createSecureChannel(const std::string& address, c
         std::cerr << "Failed to extract authority name from certificate.\n";
         return nullptr;
     }
-
-    std::string root, key, chain;
-    if (!clientCredentialPem(config, PemRole::RootCertificates, root) || root.empty()) {
-        std::cerr << "Unable to read the root certificates file: " << config.rootCaFile.string() << "\n";
-        return nullptr;
-    }
     std::string why;
-    if (!verifyDeviceCertificate(body, root, why)) {
+    if (!verifyDeviceCertificate(body, own.root.view(), why)) {
         std::cerr << "The device certificate is not trusted: " << why << "\n";
-        return nullptr;
-    }
-    if (!clientCredentialPem(config, PemRole::ClientPrivateKey, key)) {
-        std::cerr << "Unable to read the client key file: " << config.clientKeyFile.string() << "\n";
-        return nullptr;
-    }
-    if (!clientCredentialPem(config, PemRole::ClientCertificateChain, chain)) {
-        wipe(key);
-        std::cerr << "Unable to read the client certificate chain file: " << config.clientChainFile.string() << "\n";
-        return nullptr;
-    }
-
-    if (!key.empty() && !chain.empty() && !keyMatchesCertificate(key, chain)) {
-        wipe(key);
-        wipe(chain);
-        std::cerr << "The client key does not match the client certificate: "
-                  << consoleText(config.clientKeyFile.string()) << "\n";
         return nullptr;
     }
 
     const std::string publishedDer = certificateDer(body);
     std::shared_ptr<grpc::ChannelCredentials> creds;
     {
+        // gRPC takes the key as a string and keeps its own copy for as long as the channel
+        // lives; the strings handed over here are wiped as soon as it has taken them.
         std::vector<grpc::experimental::IdentityKeyCertPair> identity;
-        if (!key.empty() || !chain.empty())
-            identity.push_back({key, chain});
-        auto provider = std::make_shared<grpc::experimental::StaticDataCertificateProvider>(root, identity);
+        if (!own.key.empty())
+            identity.push_back({std::string(own.key.view()), std::string(own.chain.view())});
+        auto provider =
+            std::make_shared<grpc::experimental::StaticDataCertificateProvider>(std::string(own.root.view()), identity);
         for (auto& pair : identity) {
             wipe(pair.private_key);
             wipe(pair.certificate_chain);
@@ -280,9 +321,7 @@ std::shared_ptr<grpc::Channel> createSecureChannel(const std::string& address, c
             grpc::experimental::ExternalCertificateVerifier::Create<PublishedCertificateVerifier>(publishedDer));
         creds = grpc::experimental::TlsCredentials(options);
     }
-    wipe(key);
-    wipe(chain);
-    wipe(root);
+    own.key.wipe();
     if (!creds)
         return nullptr;
 
@@ -290,6 +329,11 @@ std::shared_ptr<grpc::Channel> createSecureChannel(const std::string& address, c
     args.SetMaxReceiveMessageSize(33554432);
     args.SetMaxSendMessageSize(33554432);
     args.SetSslTargetNameOverride(authority);
+    // No compressed message is accepted (and none is announced): gRPC inflates a message in
+    // full before it applies the size limit, so a few hundred KiB of gzip from the device
+    // would otherwise become hundreds of MiB in memory. A device that compresses anyway has
+    // its call ended with status 12 before anything is inflated.
+    args.SetInt(GRPC_COMPRESSION_CHANNEL_ENABLED_ALGORITHMS_BITSET, 1 << GRPC_COMPRESS_NONE);
     auto channel = grpc::CreateCustomChannel("ipv4:" + address + ":" + std::to_string(config.grpcPort), creds, args);
     if (channel)
         deviceCertDer = publishedDer;

@@ -34,22 +34,21 @@ namespace sl = api::kyx::scanlibrary;
 
 const char* const kScansFolder = "/scan-data/scans";
 
-// Cancels a call when the device has delivered nothing for the idle time, so that a device
+// Cancels a call when no message has come from the device for the idle time, so that a device
 // that stops sending cannot hold the run forever, and (when an overall limit is given) when
-// the call has run longer than that, so that a device that trickles cannot either. Progress
-// is counted in bytes where the connection's byte count is known, else in messages.
+// the call has run longer than that, so that a device that trickles cannot either. Only
+// messages count: whatever else keeps the connection busy (keep-alive pings, window updates,
+// padding) does not make a stalled stream busy.
 class IdleWatchdog {
 public:
     enum class Fired { No, Idle, Overall };
-    using ByteCount = std::function<bool(uint64_t&)>;
 
-    IdleWatchdog(grpc::ClientContext& context, std::chrono::milliseconds idle, ByteCount bytes,
+    IdleWatchdog(grpc::ClientContext& context, std::chrono::milliseconds idle,
                  std::optional<std::chrono::milliseconds> overall = std::nullopt)
-        : m_context(context), m_idle(idle), m_bytes(std::move(bytes)), m_start(Clock::now()), m_last(m_start)
+        : m_context(context), m_idle(idle), m_last(Clock::now())
     {
         if (overall)
-            m_end = m_start + *overall;
-        m_haveBytes = m_bytes && m_bytes(m_lastBytes);
+            m_end = m_last + *overall;
         m_thread = std::thread([this] { run(); });
     }
     ~IdleWatchdog()
@@ -61,6 +60,7 @@ public:
         m_cv.notify_all();
         m_thread.join();
     }
+    // A message has arrived.
     void kick()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -75,24 +75,16 @@ public:
 private:
     void run()
     {
-        // Bytes are looked at a few times per idle period.
-        const auto tick = std::clamp<std::chrono::milliseconds>(m_idle / 4, std::chrono::milliseconds(10),
-                                                                std::chrono::milliseconds(500));
         std::unique_lock<std::mutex> lock(m_mutex);
         while (!m_stop) {
             const Clock::time_point now = Clock::now();
-            uint64_t bytes = 0;
-            if (m_haveBytes && m_bytes(bytes) && bytes != m_lastBytes) {
-                m_lastBytes = bytes;
-                m_last = now;
-            }
             const Fired due = m_end && now >= *m_end ? Fired::Overall : now >= m_last + m_idle ? Fired::Idle : Fired::No;
             if (due != Fired::No) {
                 m_fired = due;
                 m_context.TryCancel();
                 return;
             }
-            Clock::time_point wake = std::min(m_last + m_idle, now + tick);
+            Clock::time_point wake = m_last + m_idle;
             if (m_end)
                 wake = std::min(wake, *m_end);
             m_cv.wait_until(lock, wake);
@@ -101,10 +93,6 @@ private:
 
     grpc::ClientContext& m_context;
     std::chrono::milliseconds m_idle;
-    ByteCount m_bytes;
-    bool m_haveBytes = false;
-    uint64_t m_lastBytes = 0;
-    Clock::time_point m_start;
     Clock::time_point m_last;
     std::optional<Clock::time_point> m_end;
     mutable std::mutex m_mutex;
@@ -144,23 +132,34 @@ struct DeviceClient::Impl {
     DownloaderConfig config;
     std::shared_ptr<grpc::Channel> channel;
     std::string deviceCertDer;
-    std::string address;
     std::set<std::string> takenAttachmentNames; // relative names written by this run's tag listing
 
-    std::chrono::milliseconds callTimeout() const { return std::chrono::milliseconds(config.callTimeoutMs); }
+    // Every device call of the run ends by this time: a device with a thousand silent jobs or
+    // attachments cannot hold the caller a thousand call times.
+    Clock::time_point runEnd = Clock::now();
+
+    std::chrono::milliseconds remaining() const
+    {
+        return std::max(std::chrono::milliseconds(0),
+                        std::chrono::duration_cast<std::chrono::milliseconds>(runEnd - Clock::now()));
+    }
+    bool timeLeft() const { return Clock::now() < runEnd; }
+    // The stderr line for what the run's time limit left out.
+    void leftOut(const std::string& what) const
+    {
+        std::cerr << "Run time limit of " << config.downloadTimeoutMs << " ms reached, left out: " << what << "\n";
+    }
+    std::chrono::system_clock::time_point callDeadline() const
+    {
+        return std::chrono::system_clock::now()
+               + std::min(std::chrono::milliseconds(config.callTimeoutMs), remaining());
+    }
     std::chrono::milliseconds idleTimeout() const { return std::chrono::milliseconds(config.idleTimeoutMs); }
 
     grpc::Status pinFailure() const
     {
         return grpc::Status(grpc::StatusCode::UNAUTHENTICATED,
                             "The device presented a certificate other than the one it published");
-    }
-    // Bytes received from the device so far (the connection's count, every call included).
-    IdleWatchdog::ByteCount byteCount() const
-    {
-        return [address = address, port = config.grpcPort](uint64_t& bytes) {
-            return platform::tcpBytesReceived(address, port, bytes);
-        };
     }
 
     std::string watchdogText(IdleWatchdog::Fired fired) const
@@ -179,7 +178,7 @@ struct DeviceClient::Impl {
     grpc::Status unary(Call call)
     {
         grpc::ClientContext context;
-        context.set_deadline(std::chrono::system_clock::now() + callTimeout());
+        context.set_deadline(callDeadline());
         grpc::Status status = call(&context);
         if (status.ok() && !peerPresentsCertificate(context, deviceCertDer))
             status = pinFailure();
@@ -192,8 +191,8 @@ struct DeviceClient::Impl {
     grpc::Status firstMessage(Open open, Msg& first, bool& have)
     {
         grpc::ClientContext context;
-        context.set_deadline(std::chrono::system_clock::now() + callTimeout());
-        IdleWatchdog watchdog(context, idleTimeout(), byteCount());
+        context.set_deadline(callDeadline());
+        IdleWatchdog watchdog(context, idleTimeout());
         auto reader = open(&context);
         have = reader->Read(&first);
         watchdog.kick();
@@ -220,6 +219,7 @@ struct DeviceClient::Impl {
 DeviceClient::DeviceClient(ConnectionType type, const DownloaderConfig& config) : d(std::make_unique<Impl>())
 {
     d->config = config;
+    d->runEnd = Clock::now() + std::chrono::milliseconds(config.downloadTimeoutMs);
     std::string address = "unknown";
     if (type == ConnectionType::Usb)
         address = config.usbAddress;
@@ -234,7 +234,6 @@ DeviceClient::DeviceClient(ConnectionType type, const DownloaderConfig& config) 
         std::cout << "Failed to create a channel\n";
         return;
     }
-    d->address = address;
     d->channel = createSecureChannel(address, config, d->deviceCertDer);
     if (!d->channel)
         std::cout << "Failed to create a channel\n";
@@ -343,6 +342,9 @@ std::vector<ScanRecord> DeviceClient::listScans()
                 else
                     taken.push_back(it->second);
             }
+        } else if (!d->timeLeft()) {
+            d->leftOut("setups of job " + consoleText(job.uuid()));
+            continue;
         } else {
             dl::ListSetupsRequest byJob;
             byJob.set_job_uuid(job.uuid());
@@ -367,7 +369,10 @@ std::vector<ScanRecord> DeviceClient::listScans()
             scans.push_back(std::move(r));
         }
     }
-    fillScanTimes(scans);
+    if (d->timeLeft())
+        fillScanTimes(scans);
+    else
+        d->leftOut("scan times");
     return scans;
 }
 
@@ -410,7 +415,10 @@ std::vector<double> DeviceClient::scanPose(const std::string& scanId)
 {
     auto library = dl::DataLibrary::NewStub(d->channel);
     dl::ListSetupsRequest request;
-    request.set_setup_id(static_cast<uint64_t>(scanIdNumber(scanId)));
+    uint64_t id = 0;
+    if (!scanIdValue(scanId, id))
+        return {};
+    request.set_setup_id(id);
     dl::ListSetupsResponse response;
     bool have = false;
     const grpc::Status s =
@@ -448,8 +456,7 @@ DownloadResult DeviceClient::downloadScan(const std::string& scanId, const std::
     request.set_length(0);
 
     grpc::ClientContext context;
-    IdleWatchdog watchdog(context, d->idleTimeout(), d->byteCount(),
-                          std::chrono::milliseconds(d->config.downloadTimeoutMs));
+    IdleWatchdog watchdog(context, d->idleTimeout(), d->remaining());
     auto reader = library->ReadItem(&context, request);
     sl::ReadItemResponse message;
     bool have = reader->Read(&message);
@@ -500,16 +507,26 @@ DownloadResult DeviceClient::downloadScan(const std::string& scanId, const std::
                         && !folder.holdsFolder(name) && file.create(folder, name, why);
     const uint64_t totalSize = message.total_size();
     result.sizeMB = static_cast<double>(totalSize) / 1024.0 / 1024.0;
+    // The result texts stay as callers know them; the system's reason goes to standard error.
+    auto fileFailure = [&](const std::string& text) {
+        result.resultText = text + result.fileName;
+        std::cerr << text << consoleText(result.fileName);
+        if (!why.empty())
+            std::cerr << " - " << why;
+        std::cerr << "\n";
+    };
     if (!opened) {
         abandon();
-        result.resultText = "Failed to open file for writing: " + result.fileName;
+        if (why.empty())
+            why = "it is a folder"; // the target is ".", ".." or an existing folder
+        fileFailure("Failed to open file for writing: ");
         return result;
     }
     if (totalSize == 0) {
         abandon();
         result.resultText = "Scan size is zero, nothing to download.";
         if (!file.commit(why))
-            result.resultText = "Error occurred while closing file: " + result.fileName;
+            fileFailure("Error occurred while closing file: ");
         return result;
     }
 
@@ -531,7 +548,7 @@ DownloadResult DeviceClient::downloadScan(const std::string& scanId, const std::
             }
             if (!file.write(message.data().data(), chunkSize, why)) {
                 abandon();
-                result.resultText = "Failed to write scan data to file: " + result.fileName;
+                fileFailure("Failed to write scan data to file: ");
                 return result;
             }
             written += chunkSize;
@@ -552,7 +569,7 @@ DownloadResult DeviceClient::downloadScan(const std::string& scanId, const std::
         result.resultText = "Stream failed: received " + std::to_string(written) + " of " + std::to_string(totalSize)
                             + " bytes";
     else if (!file.commit(why))
-        result.resultText = "Error occurred while closing file: " + result.fileName;
+        fileFailure("Error occurred while closing file: ");
     else
         result.resultText = "Success";
 
@@ -625,6 +642,10 @@ std::vector<TagRecord> DeviceClient::listTags(const std::string& setupUuid, cons
         return {};
     }
 
+    if (!d->timeLeft()) {
+        d->leftOut("tags of the job of setup " + consoleText(setupUuid));
+        return tags;
+    }
     const std::string jobUuid = jobUuidForSetup(setupUuid);
     dl::ListTagsRequest byJob;
     byJob.set_job_uuid(jobUuid);
@@ -686,6 +707,13 @@ void DeviceClient::Impl::appendTagRecords(const dl::ListTagsResponse& response, 
                       << "\n";
             continue;
         }
+        // Nor may it make the program build folders without end, or a path nobody can open.
+        if (pathComponents(deviceName).size() > kMaxAttachmentFolders + 1
+            || folder.size() + 1 + deviceName.size() > kMaxPathBytes) {
+            std::cerr << "Refusing attachment file name with more than " << kMaxAttachmentFolders << " folders or over "
+                      << kMaxPathBytes << " bytes: " << shortConsoleText(deviceName) << "\n";
+            continue;
+        }
         // Every listed attachment keeps a file of its own: a name already written in this run
         // (or the response file's) gets a number.
         std::string relative;
@@ -696,6 +724,10 @@ void DeviceClient::Impl::appendTagRecords(const dl::ListTagsResponse& response, 
             std::cerr << "Attachment file name " << consoleText(deviceName) << " is taken; written as "
                       << consoleText(unique) << "\n";
         r.fileName = forwardSlashes(folder + "/" + unique);
+        if (!timeLeft()) {
+            leftOut("tag " + consoleText(tag.uuid()) + " (" + shortConsoleText(unique) + ")");
+            continue;
+        }
         if (client.downloadBlob(tag.uuid(), folder, unique, header.size())) {
             takenAttachmentNames.insert(unique);
             out.push_back(std::move(r));
@@ -716,8 +748,7 @@ bool DeviceClient::downloadBlob(const std::string& tagUuid, const std::string& f
     dl::GetBlobRequest request;
     request.set_tag_uuid(tagUuid);
     grpc::ClientContext context;
-    IdleWatchdog watchdog(context, d->idleTimeout(), d->byteCount(),
-                          std::chrono::milliseconds(d->config.downloadTimeoutMs));
+    IdleWatchdog watchdog(context, d->idleTimeout(), d->remaining());
     auto reader = library->GetBlob(&context, request);
     dl::GetBlobResponse message;
     bool have = reader->Read(&message);
@@ -738,28 +769,48 @@ bool DeviceClient::downloadBlob(const std::string& tagUuid, const std::string& f
     // Folders below the attachment folder are opened one by one without following links, so
     // that a link already in the folder cannot lead the file elsewhere; the file itself is
     // written under a temporary name and takes its name only when complete.
-    const std::string shown = consoleText(forwardSlashes(folderText + "/" + name));
+    const std::string shown = shortConsoleText(forwardSlashes(folderText + "/" + name), kMaxPathBytes);
     const std::vector<std::string> parts = pathComponents(name);
-    platform::Folder folder;
+    // folders[i + 1] is the folder parts[i]; made[i + 1] tells whether this attachment made it.
+    std::vector<platform::Folder> folders(1);
+    std::vector<bool> made(1, false);
     std::string why;
-    bool opened = platform::Folder::open(folderText, true, folder, why);
+    bool opened = platform::Folder::open(folderText, true, folders[0], why);
     for (size_t i = 0; opened && i + 1 < parts.size(); ++i) {
         platform::Folder child;
-        opened = folder.openChild(parts[i], child, why);
-        folder = std::move(child);
+        bool created = false;
+        opened = folders.back().openChild(parts[i], child, why, &created);
+        if (opened) {
+            folders.push_back(std::move(child));
+            made.push_back(created);
+        } else if (created) {
+            folders.back().removeChild(parts[i]); // made, then could not be opened
+        }
     }
+    platform::StagedFile file;
+    // A failed attachment takes away the folders it made (from the deepest up); folders that
+    // were there before, or that hold anything else, stay.
+    auto removeMadeFolders = [&] {
+        file.discard();
+        for (size_t i = folders.size() - 1; i > 0; --i)
+            if (made[i])
+                folders[i - 1].removeChild(parts[i - 1]);
+    };
     if (!opened) {
         abandon();
+        removeMadeFolders();
         std::cerr << "Error when creating folders for: " << shown << " - " << why << "\n";
         return false;
     }
-    platform::StagedFile file;
+    platform::Folder& folder = folders.back();
     if (folder.holdsFolder(parts.back()) || !file.create(folder, parts.back(), why)) {
         abandon();
-        std::cerr << "Failed to open file for writing: " << shown << "\n";
+        removeMadeFolders();
+        std::cerr << "Failed to open file for writing: " << shown << " - " << (why.empty() ? "it is a folder" : why)
+                  << "\n";
         return false;
     }
-    bool failed = false;
+    std::string writeFailure;
     std::string deviceFault;
     uint64_t received = 0;
     uint64_t streamSize = announcedSize; // the size the messages state, where they differ from the tag's
@@ -772,44 +823,38 @@ bool DeviceClient::downloadBlob(const std::string& tagUuid, const std::string& f
             break;
         }
         if (!data.empty() && !file.write(data.data(), data.size(), why)) {
-            std::cerr << "Failed to write blob data to file: " << shown << "\n";
-            failed = true;
+            writeFailure = "Failed to write blob data to file: " + shown + " - " + why;
             break;
         }
         received += data.size();
         have = reader->Read(&message);
         watchdog.kick();
     }
-    if (failed || !deviceFault.empty())
+    const bool stopped = !writeFailure.empty() || !deviceFault.empty();
+    if (stopped)
         abandon();
-    grpc::Status status = failed || !deviceFault.empty() ? grpc::Status::OK : reader->Finish();
+    grpc::Status status = stopped ? grpc::Status::OK : reader->Finish();
     if (watchdog.fired() != IdleWatchdog::Fired::No)
         status = d->watchdogFailure(watchdog.fired());
 
-    if (failed) {
-        std::cerr << "Error occurred while closing file: " << shown << "\n";
-        return false;
-    }
-    if (!deviceFault.empty()) {
-        std::cerr << "Failed to get blob data: " << deviceFault << " for " << shown << "\n";
-        return false;
-    }
-    if (!status.ok()) {
-        std::cerr << "Failed to get blob data: " << consoleText(status.error_message()) << "\n";
-        return false;
-    }
-    if (received != announcedSize) {
-        std::cerr << "Failed to get blob data: received " << received << " of " << announcedSize << " bytes for "
-                  << shown << "\n";
-        return false;
-    }
-    if (streamSize != announcedSize) {
-        std::cerr << "Failed to get blob data: the stream announces " << streamSize << " bytes, the tag "
-                  << announcedSize << " for " << shown << "\n";
-        return false;
-    }
-    if (!file.commit(why)) {
-        std::cerr << "Error occurred while closing file: " << shown << "\n";
+    std::string failure;
+    if (!writeFailure.empty())
+        failure = writeFailure + "\nError occurred while closing file: " + shown;
+    else if (!deviceFault.empty())
+        failure = "Failed to get blob data: " + deviceFault + " for " + shown;
+    else if (!status.ok())
+        failure = "Failed to get blob data: " + consoleText(status.error_message());
+    else if (received != announcedSize)
+        failure = "Failed to get blob data: received " + std::to_string(received) + " of "
+                  + std::to_string(announcedSize) + " bytes for " + shown;
+    else if (streamSize != announcedSize)
+        failure = "Failed to get blob data: the stream announces " + std::to_string(streamSize) + " bytes, the tag "
+                  + std::to_string(announcedSize) + " for " + shown;
+    else if (!file.commit(why))
+        failure = "Error occurred while closing file: " + shown + " - " + why;
+    if (!failure.empty()) {
+        removeMadeFolders();
+        std::cerr << failure << "\n";
         return false;
     }
     return true;

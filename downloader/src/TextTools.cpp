@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <iomanip>
@@ -121,12 +122,19 @@ std::string cleanOutputLocation(std::string text)
     return noQuotes.substr(begin, end - begin);
 }
 
-int64_t scanIdNumber(const std::string& text)
+bool scanIdValue(const std::string& text, uint64_t& value)
 {
-    // atoi: leading blanks, optional sign, digits; the value is an int.
-    const long v = std::strtol(text.c_str(), nullptr, 10);
-    const int asInt = static_cast<int>(v);
-    return static_cast<int64_t>(asInt);
+    if (!isDecimalDigits(text))
+        return false;
+    uint64_t v = 0;
+    for (char c : text) {
+        const uint64_t digit = static_cast<uint64_t>(c - '0');
+        if (v > (UINT64_MAX - digit) / 10)
+            return false;
+        v = v * 10 + digit;
+    }
+    value = v;
+    return true;
 }
 
 bool acceptPose(const std::vector<double>& m)
@@ -193,6 +201,13 @@ std::vector<std::string> pathComponents(const std::string& name)
         start = slash + 1;
     }
     return parts;
+}
+
+std::string shortConsoleText(std::string_view text, size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return consoleText(text);
+    return consoleText(text.substr(0, maxBytes)) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 std::string numberedName(const std::string& name, int number)

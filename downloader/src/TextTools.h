@@ -33,8 +33,9 @@ std::string forwardSlashes(std::string text);
 // The -w argument: all double quotes removed, then leading and trailing white space.
 std::string cleanOutputLocation(std::string text);
 
-// The scan id read the way atoi reads it, widened with its sign to 64 bits.
-int64_t scanIdNumber(const std::string& text);
+// The value of a scan id (decimal digits, leading zeros allowed); false when text is not
+// decimal digits or its value does not fit in 64 bits.
+bool scanIdValue(const std::string& text, uint64_t& value);
 
 // True when 16 values form an acceptable world-to-scan pose (finite, last row 0 0 0 1,
 // rotation block with |det| close to 1, not all zero).
@@ -49,6 +50,14 @@ bool isDecimalDigits(const std::string& text);
 
 // The components of a confined relative path (forward slashes), without empty and "." parts.
 std::vector<std::string> pathComponents(const std::string& name);
+
+// Bounds of the attachment files a device may make the program write: folder levels below the
+// output folder, and bytes of the whole path as the response names it.
+inline constexpr size_t kMaxAttachmentFolders = 16;
+inline constexpr size_t kMaxPathBytes = 4095;
+
+// Console text of at most about maxBytes: a longer text is cut and told by its length.
+std::string shortConsoleText(std::string_view text, size_t maxBytes = 200);
 
 // name itself when taken holds no such name, otherwise the first of name_2, name_3, ...
 // (the number goes before the extension of the last component) that taken does not hold.

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <thread>
 #include <sstream>
 
 namespace KyxTest {
@@ -18,12 +19,50 @@ std::string readText(const std::filesystem::path& file)
     return s.str();
 }
 
+void writeText(const std::filesystem::path& file, const std::string& text)
+{
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+api::kyx::Tag attachmentTag(FakeModel& m, uint64_t id, const std::string& uuid, const std::string& file,
+                            const std::string& payload)
+{
+    api::kyx::Tag t;
+    t.set_id(id);
+    t.set_uuid(uuid);
+    t.mutable_blob_header()->set_filename(file);
+    t.mutable_blob_header()->set_size(payload.size());
+    m.blobs[uuid] = payload;
+    return t;
+}
+
 std::set<std::string> entries(const std::filesystem::path& folder)
 {
     std::set<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(folder))
         names.insert(e.path().filename().string());
     return names;
+}
+
+std::string temporaryIn(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string n = e.path().filename().string();
+        if (n.size() > 5 && n[0] == '.' && n.compare(n.size() - 5, 5, ".part") == 0)
+            return n;
+    }
+    return {};
+}
+
+bool waitFor(const std::function<bool()>& pred)
+{
+    for (int i = 0; i < 2000; ++i) {
+        if (pred())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
 }
 
 namespace {
@@ -177,7 +216,7 @@ CliRun CliTest::run(const std::vector<std::string>& args, const std::map<std::st
                                                    {"KYX_DOWNLOADER_CONFIG", configPath}};
     for (const auto& [k, v] : env)
         childEnv[k] = v;
-    return runCli(args, childEnv, dir.string(), std::chrono::seconds(40), childFileSizeLimit);
+    return runCli(args, childEnv, dir.string(), std::chrono::seconds(40), childFileSizeLimit, &childPid);
 }
 
 CliRun CliTest::runWithCode(const std::vector<std::string>& args, const std::map<std::string, std::string>& env)

@@ -16,8 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kCliChannelError = "Error: Unable to create a channel to the device. Is it connected?\n";
-
 const char* const kInfoLines = "  \"device_name\": \"KYX-H1\",\n"
                                "  \"api_version\": \"1.4.0\",\n"
                                "  \"serial_number\": \"SN123\",\n"
@@ -126,7 +124,7 @@ TEST_F(CliTest, UnreadableConfigurationsAreRefusedWithAMessage)
              for (int i = 0; i < 1100; ++i) out << comment;
          },
          "Configuration file is larger than 1 MiB: "},
-        {"endless device", [&] { configPath = "/dev/zero"; }, "Configuration file is larger than 1 MiB: /dev/zero\n"},
+        {"endless device", [&] { configPath = "/dev/zero"; }, "Configuration file is not a regular file: /dev/zero\n"},
         {"unknown key with control bytes",
          [&] { std::ofstream(configPath, std::ios::binary) << "bad\x1b[2Jkey = 1\n"; },
          "unknown key \"bad?[2Jkey\""},
@@ -225,6 +223,7 @@ TEST_F(CliTest, EmptyScanArgument)
         EXPECT_EQ(r.exitCode, 254) << option;
         EXPECT_EQ(r.err, "Error: Scan ID must be provided with " + named + " option.\n") << option;
     }
+    EXPECT_EQ(device->httpRequests(), 0);
     EXPECT_TRUE(device->requests().empty());
 }
 

@@ -3,12 +3,9 @@
 // file ever stands under its final name.
 
 #include "CliFixture.h"
-#include "ThrottleProxy.h"
 
 #include <gmock/gmock.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,27 +19,6 @@ using namespace KyxTest;
 using testing::HasSubstr;
 using testing::Not;
 namespace fs = std::filesystem;
-
-namespace {
-
-void writeText(const fs::path& file, const std::string& text)
-{
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
-
-api::kyx::Tag attachmentTag(FakeModel& m, uint64_t id, const std::string& uuid, const std::string& file,
-                            const std::string& payload)
-{
-    api::kyx::Tag t;
-    t.set_id(id);
-    t.set_uuid(uuid);
-    t.mutable_blob_header()->set_filename(file);
-    t.mutable_blob_header()->set_size(payload.size());
-    m.blobs[uuid] = payload;
-    return t;
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // The client's own credentials
@@ -117,22 +93,6 @@ TEST_F(CliTest, AFailedDownloadNeverTurnsTheTargetIntoAFolder)
     }
 }
 
-TEST_F(CliTest, AStreamThatDeliversDataIsNotIdle)
-{
-    // Messages of 512 KiB over a 320 KB/s link: each takes over a second and a half to
-    // arrive, while the idle time-out is 700 ms.
-    startStandardDevice();
-    ThrottleProxy slowLink("127.0.0.2", device->grpcPort(), 320 * 1000);
-    ASSERT_GT(slowLink.port(), 0);
-    writeConfig({"idle_timeout_ms = 700", "grpc_port = " + std::to_string(slowLink.port())});
-    device->model().scans["11"] = ScanContent{{}, 1u << 20};
-    device->model().scanMessageBytes = 512u << 10;
-    const CliRun r = runWithCode({"-e", "11", "-w", "scan.bin"});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_THAT(responseText(), HasSubstr("  \"result\": \"Success\",\n")) << r.err;
-    EXPECT_TRUE(fs::exists(dir / "scan.bin") && fs::file_size(dir / "scan.bin") == 1u << 20);
-}
-
 TEST_F(CliTest, ATricklingDeviceMeetsTheOverallBound)
 {
     startStandardDevice();
@@ -170,10 +130,13 @@ TEST_F(CliTest, AttachmentsNeverFollowALinkOutOfTheFolder)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(fs::is_empty(outside)) << "written through a link";
     EXPECT_EQ(readText(dir / "victim.txt"), "keep") << "written through a link";
-    EXPECT_FALSE(fs::is_symlink(att / "victim.txt"));
-    EXPECT_EQ(readText(att / "victim.txt"), "replaced");
+    // A link at an attachment's name is neither followed nor replaced: the tag is left out.
+    EXPECT_TRUE(fs::is_symlink(att / "victim.txt"));
+    EXPECT_EQ(temporaryIn(att), "");
+    EXPECT_THAT(r.err, HasSubstr("Error occurred while closing file: " + att.string()
+                                 + "/victim.txt - the target is not a regular file\n"));
     const std::string text = readText(att / "KyxHDownloaderCLI_response.json");
-    EXPECT_THAT(text, HasSubstr("\"tag_id\": \"302\""));
+    EXPECT_THAT(text, Not(HasSubstr("\"tag_id\": \"302\"")));
     EXPECT_THAT(text, Not(HasSubstr("\"tag_id\": \"301\"")));
     EXPECT_THAT(r.err, HasSubstr("Error when creating folders for: " + att.string() + "/link/escape9.txt - "));
 }
@@ -249,14 +212,28 @@ TEST_F(CliTest, AResponseFileThatCannotBePutInPlaceFailsTheRun)
 {
     startStandardDevice();
     writeConfig();
-    fs::create_directories(dir / "KyxHDownloaderCLI_response.json");
-    const CliRun r = runWithCode({"-p"});
-    EXPECT_EQ(r.exitCode, 255);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Error: Unable to write output file: " + (dir / "KyxHDownloaderCLI_response.json").string() + "\n");
-    EXPECT_EQ(entries(dir), (std::set<std::string>{"pem", "kyx.conf", "KyxHDownloaderCLI_response.json"}))
-        << "a temporary was left behind";
-    EXPECT_TRUE(fs::is_empty(dir / "KyxHDownloaderCLI_response.json"));
+    writeText(dir / "victim", "keep");
+    const fs::path response = dir / "KyxHDownloaderCLI_response.json";
+    // The response replaces only a regular file: a folder, a link or a FIFO of its name stays.
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"folder", [&] { fs::create_directories(response); }},
+        {"link to a file", [&] { fs::create_symlink(dir / "victim", response); }},
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(response.c_str(), 0600), 0); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        make();
+        const fs::file_type before = fs::symlink_status(response).type();
+        const CliRun r = runWithCode({"-p"});
+        EXPECT_EQ(r.exitCode, 255);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "Error: Unable to write output file: " + response.string() + "\n");
+        EXPECT_EQ(entries(dir), (std::set<std::string>{"pem", "kyx.conf", "victim", "KyxHDownloaderCLI_response.json"}))
+            << "a temporary was left behind";
+        EXPECT_EQ(fs::symlink_status(response).type(), before);
+        EXPECT_EQ(readText(dir / "victim"), "keep");
+        fs::remove_all(response);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -296,17 +273,13 @@ TEST_F(CliTest, ABadConfigurationLineStopsTheRun)
 TEST_F(CliTest, AConfigurationThatExistsButCannotBeReadIsNotMissing)
 {
     writeConfig();
-    configPath = (dir / "socket.conf").string();
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un sa{};
-    sa.sun_family = AF_UNIX;
-    std::snprintf(sa.sun_path, sizeof sa.sun_path, "%s", configPath.c_str());
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    // A link to itself exists, but nothing can be read through it (also when run as root).
+    configPath = (dir / "loop.conf").string();
+    fs::create_symlink(configPath, configPath);
     const CliRun r = runWithCode({"-d"});
-    ::close(fd);
     EXPECT_EQ(r.exitCode, 251);
     EXPECT_EQ(r.out, "Broken\n");
-    EXPECT_THAT(r.err, HasSubstr("Configuration file cannot be read: " + configPath + " - "));
+    EXPECT_EQ(r.err, "Configuration file cannot be read: " + configPath + " - Too many levels of symbolic links\n");
 }
 
 TEST_F(CliTest, SecretsReadableByOthersAreWarnedAbout)
@@ -333,6 +306,7 @@ TEST_F(CliTest, ScanIdsAreDecimalDigits)
         EXPECT_EQ(r.exitCode, 254) << option << " " << id;
         EXPECT_EQ(r.err, "Error: Scan ID must consist of decimal digits with " + option + " option.\n") << id;
     }
+    EXPECT_EQ(device->httpRequests(), 0);
     EXPECT_TRUE(device->requests().empty());
     EXPECT_FALSE(fs::exists(dir / "out"));
 }

@@ -4,6 +4,8 @@
 #include "Config.h"
 #include "DeviceChannel.h"
 #include "Options.h"
+#include "Platform.h"
+#include "ProcessMemory.h"
 #include "TestPki.h"
 #include "TextTools.h"
 
@@ -14,6 +16,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
+#include <random>
 #include <unistd.h>
 #include <set>
 #include <sstream>
@@ -96,12 +100,30 @@ TEST(OutputLocation, QuotesAndBlanksAreRemoved)
     EXPECT_EQ(forwardSlashes("C:\\a\\b"), "C:/a/b");
 }
 
-TEST(ScanId, ReadLikeAtoi)
+TEST(ScanId, WholeDecimalValues)
 {
-    EXPECT_EQ(scanIdNumber("42"), 42);
-    EXPECT_EQ(scanIdNumber("  -7x"), -7);
-    EXPECT_EQ(scanIdNumber("abc"), 0);
-    EXPECT_EQ(scanIdNumber("007"), 7);
+    struct Case {
+        const char* text;
+        bool ok;
+        uint64_t value;
+    };
+    const Case cases[] = {
+        {"42", true, 42},
+        {"007", true, 7},
+        {"4294967397", true, 4294967397ull}, // beyond 32 bits: not wrapped
+        {"18446744073709551615", true, 18446744073709551615ull},
+        {"18446744073709551616", false, 0},
+        {"99999999999999999999", false, 0},
+        {"-7", false, 0},
+        {" 7", false, 0},
+        {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        uint64_t v = 0;
+        EXPECT_EQ(scanIdValue(c.text, v), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_EQ(v, c.value) << c.text;
+    }
 }
 
 TEST(Pose, FilterCases)
@@ -268,6 +290,40 @@ TEST(Certificates, AuthorityFromSubject)
     testing::internal::CaptureStderr();
     EXPECT_EQ(authorityFromCertificate("not a certificate"), "");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Reading certificate chain file failed\n");
+}
+
+TEST(Certificates, AKeyIsReadIntoOneBufferThatIsWiped)
+{
+    namespace fs = std::filesystem;
+    // A text that exists nowhere else in this process: made at random, and written to the file
+    // in two halves, so that apart from `secret` itself only what the reader keeps holds it
+    // whole.
+    std::random_device random;
+    std::string secret(64, 'x');
+    for (char& c : secret)
+        c = static_cast<char>('A' + random() % 26);
+    const std::string head = "-----BEGIN PRIVATE KEY-----\n" + secret.substr(0, 32);
+    const std::string tail = secret.substr(32) + "\n-----END PRIVATE KEY-----\n";
+    const fs::path file = fs::temp_directory_path() / ("kyx-key-" + std::to_string(::getpid()) + ".pem");
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+    ASSERT_EQ(::write(fd, tail.data(), tail.size()), static_cast<ssize_t>(tail.size()));
+    ::close(fd);
+    DownloaderConfig config;
+    config.clientKeyFile = file;
+    ASSERT_EQ(KyxTest::occurrencesInMemory(::getpid(), secret), 1);
+    {
+        platform::FileText pem;
+        std::string why;
+        ASSERT_TRUE(clientCredentialPem(config, PemRole::ClientPrivateKey, pem, why)) << why;
+        EXPECT_EQ(pem.view().size(), head.size() + tail.size());
+        EXPECT_EQ(KyxTest::occurrencesInMemory(::getpid(), secret), 2) << "a copy beside the buffer";
+        pem.wipe();
+        EXPECT_TRUE(pem.empty());
+    }
+    EXPECT_EQ(KyxTest::occurrencesInMemory(::getpid(), secret), 1) << "a copy outlived the wipe";
+    fs::remove(file);
 }
 
 TEST(Certificates, VerificationAgainstRoot)

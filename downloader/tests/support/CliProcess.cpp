@@ -23,7 +23,8 @@ std::string cliPath()
 }
 
 CliRun runCli(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-              const std::string& workingDir, std::chrono::milliseconds limit, uint64_t fileSizeLimit)
+              const std::string& workingDir, std::chrono::milliseconds limit, uint64_t fileSizeLimit,
+              std::atomic<int>* startedPid)
 {
     CliRun run;
     const std::string exe = cliPath();
@@ -63,6 +64,8 @@ CliRun runCli(const std::vector<std::string>& args, const std::map<std::string, 
     }
     ::close(outPipe[1]);
     ::close(errPipe[1]);
+    if (startedPid && pid > 0)
+        *startedPid = pid;
     if (pid < 0) {
         ::close(outPipe[0]);
         ::close(errPipe[0]);
@@ -103,10 +106,14 @@ CliRun runCli(const std::vector<std::string>& args, const std::map<std::string, 
     rusage usage{};
     while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
+    if (startedPid)
+        *startedPid = 0;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.maxRssKiB = usage.ru_maxrss;
     if (WIFEXITED(status))
         run.exitCode = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        run.signal = WTERMSIG(status);
     return run;
 }
 

@@ -14,11 +14,26 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <thread>
+
+// Declared by gRPC for its own tests: the one way to reach the core buffer of a ByteBuffer,
+// which the compression bomb below needs to mark as already compressed.
+namespace grpc::internal {
+class GrpcByteBufferPeer {
+public:
+    explicit GrpcByteBufferPeer(ByteBuffer* buffer) : m_buffer(buffer) {}
+    grpc_byte_buffer* c_buffer() { return m_buffer->c_buffer(); }
+
+private:
+    ByteBuffer* m_buffer;
+};
+} // namespace grpc::internal
 
 namespace KyxTest {
 
@@ -43,7 +58,8 @@ struct FakeDevice::Impl {
 
     explicit Impl(FakeDevice& o) : owner(o) {}
 
-    MethodFault record(const std::string& method, const google::protobuf::Message& request, ServerContext* context)
+    MethodFault record(const std::string& method, const google::protobuf::Message& request,
+                       grpc::ServerContextBase* context)
     {
         RequestLogEntry e;
         e.method = method;
@@ -151,7 +167,7 @@ protected:
     FakeModel& m;
 };
 
-class AboutService final : public FakeService<dl::About::Service> {
+class AboutService : public FakeService<dl::About::Service> {
 public:
     using FakeService::FakeService;
     Status GetAPIVersion(ServerContext* c, const google::protobuf::Empty* r, dl::APIVersionResponse* out) override
@@ -308,7 +324,7 @@ public:
     }
 };
 
-class ScanLibraryService final : public FakeService<sl::ScanLibrary::Service> {
+class ScanLibraryService : public FakeService<sl::ScanLibrary::Service> {
 public:
     using FakeService::FakeService;
 
@@ -420,6 +436,158 @@ public:
     }
 };
 
+
+// ---------------------------------------------------------------------------------------------
+// A compression bomb: one message whose gzip form is small and whose inflated form is huge. The
+// compressed bytes are made without ever holding the inflated message, and handed to gRPC as
+// already compressed, so the device sends them whatever the client said it accepts.
+
+void appendVarint(std::string& out, uint64_t v)
+{
+    while (v >= 0x80) {
+        out.push_back(static_cast<char>(v | 0x80));
+        v >>= 7;
+    }
+    out.push_back(static_cast<char>(v));
+}
+
+// gzip of prefix followed by `count` copies of `fill`.
+std::string gzipOf(const std::string& prefix, uint64_t count, char fill)
+{
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    std::string out;
+    std::string in = prefix;
+    const std::string block(1u << 20, fill);
+    std::vector<char> buf(1u << 16);
+    uint64_t left = count;
+    bool finished = false;
+    while (!finished) {
+        if (in.empty() && left > 0) {
+            const uint64_t n = std::min<uint64_t>(left, block.size());
+            in.assign(block.data(), n);
+            left -= n;
+        }
+        z.next_in = reinterpret_cast<Bytef*>(in.data());
+        z.avail_in = static_cast<uInt>(in.size());
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buf.data());
+            z.avail_out = static_cast<uInt>(buf.size());
+            const int rc = deflate(&z, flush);
+            out.append(buf.data(), buf.size() - z.avail_out);
+            if (rc == Z_STREAM_END)
+                finished = true;
+        } while (z.avail_out == 0);
+        in.clear();
+    }
+    deflateEnd(&z);
+    return out;
+}
+
+// A ByteBuffer that gRPC sends as it is, flagged as gzip-compressed.
+grpc::ByteBuffer compressedBuffer(const std::string& gzip)
+{
+    grpc::Slice slice(gzip);
+    grpc::ByteBuffer buffer(&slice, 1);
+    grpc::internal::GrpcByteBufferPeer(&buffer).c_buffer()->data.raw.compression = GRPC_COMPRESS_GZIP;
+    return buffer;
+}
+
+// ReadItemResponse{chunk_size = total_size = n, data = n zero bytes}, compressed.
+const std::string& scanBomb(uint64_t n)
+{
+    static std::mutex mutex;
+    static std::map<uint64_t, std::string> made;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::string& gz = made[n];
+    if (gz.empty()) {
+        std::string prefix;
+        prefix.push_back(0x10); // chunk_size
+        appendVarint(prefix, n);
+        prefix.push_back(0x20); // total_size
+        appendVarint(prefix, n);
+        prefix.push_back(0x1a); // data
+        appendVarint(prefix, n);
+        gz = gzipOf(prefix, n, '\0');
+    }
+    return gz;
+}
+
+// APIVersionResponse{version = n letters}, compressed.
+const std::string& versionBomb(uint64_t n)
+{
+    static std::mutex mutex;
+    static std::map<uint64_t, std::string> made;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::string& gz = made[n];
+    if (gz.empty()) {
+        std::string prefix;
+        prefix.push_back(0x0a); // version
+        appendVarint(prefix, n);
+        gz = gzipOf(prefix, n, 'v');
+    }
+    return gz;
+}
+
+// The services below answer one method with raw bytes through gRPC's callback interface
+// (method numbers as in the service definitions).
+class BombAboutService final : public AboutService {
+public:
+    BombAboutService(FakeDevice::Impl& d, FakeModel& m, uint64_t bytes) : AboutService(d, m), m_bytes(bytes)
+    {
+        MarkMethodRawCallback(0, new grpc::internal::CallbackUnaryHandler<grpc::ByteBuffer, grpc::ByteBuffer>(
+                                     [this](grpc::CallbackServerContext* c, const grpc::ByteBuffer*,
+                                            grpc::ByteBuffer* response) { return answer(c, response); }));
+    }
+
+private:
+    grpc::ServerUnaryReactor* answer(grpc::CallbackServerContext* context, grpc::ByteBuffer* response)
+    {
+        d.record("GetAPIVersion", google::protobuf::Empty(), context);
+        context->set_compression_algorithm(GRPC_COMPRESS_GZIP);
+        *response = compressedBuffer(versionBomb(m_bytes));
+        grpc::ServerUnaryReactor* reactor = context->DefaultReactor();
+        reactor->Finish(Status::OK);
+        return reactor;
+    }
+
+    uint64_t m_bytes;
+};
+
+class BombWriter final : public grpc::ServerWriteReactor<grpc::ByteBuffer> {
+public:
+    explicit BombWriter(grpc::ByteBuffer message) : m_message(std::move(message)) { StartWrite(&m_message); }
+    void OnWriteDone(bool ok) override { Finish(ok ? Status::OK : Status(grpc::StatusCode::CANCELLED, "client left")); }
+    void OnDone() override { delete this; }
+
+private:
+    grpc::ByteBuffer m_message;
+};
+
+class BombScanLibraryService final : public ScanLibraryService {
+public:
+    BombScanLibraryService(FakeDevice::Impl& d, FakeModel& m, uint64_t bytes)
+        : ScanLibraryService(d, m), m_bytes(bytes)
+    {
+        MarkMethodRawCallback(2, new grpc::internal::CallbackServerStreamingHandler<grpc::ByteBuffer, grpc::ByteBuffer>(
+                                     [this](grpc::CallbackServerContext* c, const grpc::ByteBuffer*) {
+                                         return answer(c);
+                                     }));
+    }
+
+private:
+    grpc::ServerWriteReactor<grpc::ByteBuffer>* answer(grpc::CallbackServerContext* context)
+    {
+        d.record("ReadItem", google::protobuf::Empty(), context);
+        context->set_compression_algorithm(GRPC_COMPRESS_GZIP);
+        return new BombWriter(compressedBuffer(scanBomb(m_bytes)));
+    }
+
+    uint64_t m_bytes;
+};
+
 } // namespace
 
 FakeDevice::FakeDevice(FakeDeviceOptions options) : m_options(std::move(options)), d(std::make_unique<Impl>(*this))
@@ -453,15 +621,28 @@ FakeDevice::FakeDevice(FakeDeviceOptions options) : m_options(std::move(options)
     grpc::SslServerCredentialsOptions tls(GRPC_SSL_REQUEST_AND_REQUIRE_CLIENT_CERTIFICATE_AND_VERIFY);
     tls.pem_root_certs = m_options.clientCaPem;
     tls.pem_key_cert_pairs.push_back({m_options.serverKeyPem, m_options.serverCertPem});
-    d->about = std::make_unique<AboutService>(*d, m_model);
+    if (m_options.gzipBombBytes > 0)
+        d->about = std::make_unique<BombAboutService>(*d, m_model, m_options.gzipBombBytes);
+    else
+        d->about = std::make_unique<AboutService>(*d, m_model);
     d->power = std::make_unique<PowerService>(*d, m_model);
     d->storage = std::make_unique<StorageService>(*d, m_model);
     d->data = std::make_unique<DataLibraryService>(*d, m_model);
-    d->scans = std::make_unique<ScanLibraryService>(*d, m_model);
+    if (m_options.gzipBombBytes > 0)
+        d->scans = std::make_unique<BombScanLibraryService>(*d, m_model, m_options.gzipBombBytes);
+    else
+        d->scans = std::make_unique<ScanLibraryService>(*d, m_model);
     grpc::ServerBuilder builder;
     builder.AddListeningPort(m_options.address + ":" + std::to_string(m_options.grpcPort),
                              grpc::SslServerCredentials(tls), &m_grpcPort);
     builder.SetMaxSendMessageSize(64 * 1024 * 1024);
+    if (m_options.keepAlivePingMs > 0) {
+        builder.AddChannelArgument(GRPC_ARG_KEEPALIVE_TIME_MS, m_options.keepAlivePingMs);
+        builder.AddChannelArgument(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, 20000);
+        builder.AddChannelArgument(GRPC_ARG_KEEPALIVE_PERMIT_WITHOUT_CALLS, 1);
+        builder.AddChannelArgument(GRPC_ARG_HTTP2_MAX_PINGS_WITHOUT_DATA, 0);
+        builder.AddChannelArgument(GRPC_ARG_HTTP2_MIN_SENT_PING_INTERVAL_WITHOUT_DATA_MS, m_options.keepAlivePingMs);
+    }
     for (auto* s : {d->about.get(), d->power.get(), d->storage.get(), d->data.get(), d->scans.get()})
         builder.RegisterService(s);
     d->server = builder.BuildAndStart();

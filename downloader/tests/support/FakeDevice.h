@@ -81,6 +81,11 @@ struct FakeDeviceOptions {
     bool httpSilent = false;        // accept the request, never answer
     int httpPort = 0;               // 0: any free port
     int grpcPort = 0;
+    // Above 0: ReadItem and GetAPIVersion answer with one gzip-compressed message that inflates
+    // to about this many bytes (a few hundred KiB on the wire), whatever the client accepts.
+    uint64_t gzipBombBytes = 0;
+    // Above 0: the device sends an HTTP/2 keep-alive ping this often, also while a call is silent.
+    int keepAlivePingMs = 0;
 };
 
 class FakeDevice {
