@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgGenerator>
 
 #include <iostream>
@@ -67,7 +68,27 @@ bool export_floor_plan_svg(FloorPlan& plan, const QString& path)
         return false;
     }
     plan.m_scene.render(&painter);
-    return painter.end() && write_bytes_replacing(path, bytes.data().toStdString());
+    return painter.end() && write_bytes_replacing(path, join_svg_text_runs(bytes.data()).toStdString());
+}
+
+QByteArray join_svg_text_runs(const QByteArray& svg)
+{
+    // Two runs as the generator writes them: the same group opening tag before each, the same
+    // <text> attributes but for x, each run's characters, the closings.
+    static const QRegularExpression pair(QStringLiteral(
+        R"((<g [^>]*>\n)(<text ([^>]*?) x="[^"]*" (y="[^"]*"[^>]*)>)([^<]*)</text>\n</g>\n\n\1<text \3 x="[^"]*" \4>([^<]*)</text>\n</g>\n)"));
+    QString text = QString::fromUtf8(svg);
+    qsizetype from = 0;
+    for (;;) {
+        const QRegularExpressionMatch m = pair.match(text, from);
+        if (!m.hasMatch())
+            break;
+        // The joined run is tried again with the next one: a line may change script twice.
+        from = m.capturedStart();
+        text.replace(from, m.capturedLength(),
+                     m.captured(1) + m.captured(2) + m.captured(5) + m.captured(6) + QStringLiteral("</text>\n</g>\n"));
+    }
+    return text.toUtf8();
 }
 
 QString floor_plan_fold_umlauts(const QString& text)

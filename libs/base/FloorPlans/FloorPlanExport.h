@@ -32,6 +32,11 @@ bool export_floor_plan(FloorPlan& plan, const ExportTransform& options);
 // The scene rectangle of the plan's scene rendered into an SVG file with title
 // "Floorplan - <complete base name>".
 bool export_floor_plan_svg(FloorPlan& plan, const QString& path);
+// Qt's SVG writer puts each run of one script of a text line into a <text> of its own, placed
+// at the x Qt's own font measured ("Salle à manger " and "Δ"); other renderers measure
+// otherwise and show a gap or an overlap. Joins such runs of one line (same group, same
+// position and style apart from x) into the first run's <text>.
+QByteArray join_svg_text_runs(const QByteArray& svg);
 
 // The DXF drawing; coordinates (p + T) * S with S and the unit from ExportTransform::unit_scale
 // and T the scene translation in the base plane's axes when the options apply it. Prints

@@ -764,6 +764,11 @@ void roadCheckExports(const QJsonObject& read)
     EXPECT_GE(svgHeight, 10 * (T::kWidth + 2 * T::kWall));
     EXPECT_LT(svgWidth, 150.0);
     EXPECT_LT(svgHeight, 150.0);
+    EXPECT_EQ(svg["title"].toString(), QStringLiteral("Floorplan - plan"));
+    // The room's name of two scripts is one text element, which every renderer sets whole.
+    const QJsonArray texts = svg["texts"].toArray();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), QJsonValue(kRoadRoomName)), 1)
+        << QJsonDocument(svg["texts"].toArray()).toJson().toStdString();
 
     // The cloud: every point, within the walls' faces, with the scans' intensities.
     const QJsonObject cloud = read["cloud"].toObject();

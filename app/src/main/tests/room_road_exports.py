@@ -4,7 +4,7 @@ one JSON object.
 
 Usage: room_road_exports.py STEM CLOUD   (STEM.svg, STEM.dxf, STEM.csv, STEM.xlsx; CLOUD a .pts)
 
-svg:   width and height attributes and the number of elements.
+svg:   width and height attributes, the number of elements, the title and every text element.
 dxf:   the audit's error count, the LAYER table's names, and per layer of the model-space
        entities their count and the extents of their points (x and y, drawing units).
 csv:   the rows, split at ';'.
@@ -89,7 +89,9 @@ def main(argv):
     written = openpyxl.load_workbook(stem + ".xlsx").active
     stored = openpyxl.load_workbook(stem + ".xlsx", data_only=True).active
     out = {
-        "svg": {"width": root.get("width"), "height": root.get("height"), "elements": sum(1 for _ in root.iter())},
+        "svg": {"width": root.get("width"), "height": root.get("height"), "elements": sum(1 for _ in root.iter()),
+                "title": "".join(e.text or "" for e in root.iter() if e.tag.endswith("}title")),
+                "texts": [(e.text or "") for e in root.iter() if e.tag.endswith("}text")]},
         "dxf": read_dxf(stem + ".dxf"),
         "csv": rows,
         "xlsx": [[c for c in row] for row in written.iter_rows(values_only=True)],

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -761,6 +762,37 @@ TEST_F(FloorPlanExportTest, SvgSizeAndViewBoxFollowTheSceneRectangle)
         EXPECT_EQ(xml.attributes().value("width"), QLatin1String(c.width));
         EXPECT_EQ(xml.attributes().value("height"), QLatin1String(c.height));
         EXPECT_EQ(xml.attributes().value("viewBox"), QLatin1String(c.viewBox));
+    }
+}
+
+// A room name of several scripts is one <text> of the drawing, whole, so that every renderer
+// sets it with its own spacing; lines of one label stay apart.
+TEST_F(FloorPlanExportTest, SvgWritesEachRoomNameAsOneText)
+{
+    const std::vector<std::string> names = {"Salle \u00e0 manger \u0394", "\u0394 Flur", "K\u00fcche \u0394\u03b1 \u2116 7",
+                                            "Kitchen"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        FloorPlan plan;
+        plan.m_floorModel = floor_drawing_two_rooms();
+        floor_plan_test_quietly([&] { plan.updateMeasurementItems(nullptr, true); return true; });
+        plan.m_floorModel->m_areaProperties[0]->m_name = name;
+        plan.m_floorModel->m_areaProperties[1]->m_name = "Bad";
+        plan.update_text_stamps();
+        const QString file = path("names.svg");
+        ASSERT_TRUE(export_floor_plan(plan, export_test_options(file)));
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&in);
+        QStringList texts;
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("text"))
+                texts << xml.readElementText();
+        ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        EXPECT_EQ(texts.count(QString::fromStdString(name)), 1) << texts.join(" | ").toStdString();
+        EXPECT_EQ(texts.count(QStringLiteral("Bad")), 1);
+        // The value lines under the name are texts of their own.
+        EXPECT_GE(std::count_if(texts.begin(), texts.end(), [](const QString& t) { return t.startsWith("LA: "); }), 2);
     }
 }
 
