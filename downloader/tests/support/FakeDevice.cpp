@@ -495,24 +495,31 @@ grpc::ByteBuffer compressedBuffer(const std::string& gzip)
     return buffer;
 }
 
+// The compressed message that `make` builds for n, made once per n.
+const std::string& cachedBomb(uint64_t n, std::map<uint64_t, std::string>& made, std::mutex& mutex,
+                              const std::function<std::string(uint64_t)>& make)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    std::string& gz = made[n];
+    if (gz.empty()) gz = make(n);
+    return gz;
+}
+
 // ReadItemResponse{chunk_size = total_size = n, data = n zero bytes}, compressed.
 const std::string& scanBomb(uint64_t n)
 {
     static std::mutex mutex;
     static std::map<uint64_t, std::string> made;
-    std::lock_guard<std::mutex> lock(mutex);
-    std::string& gz = made[n];
-    if (gz.empty()) {
+    return cachedBomb(n, made, mutex, [](uint64_t size) {
         std::string prefix;
         prefix.push_back(0x10); // chunk_size
-        appendVarint(prefix, n);
+        appendVarint(prefix, size);
         prefix.push_back(0x20); // total_size
-        appendVarint(prefix, n);
+        appendVarint(prefix, size);
         prefix.push_back(0x1a); // data
-        appendVarint(prefix, n);
-        gz = gzipOf(prefix, n, '\0');
-    }
-    return gz;
+        appendVarint(prefix, size);
+        return gzipOf(prefix, size, '\0');
+    });
 }
 
 // APIVersionResponse{version = n letters}, compressed.
@@ -520,15 +527,12 @@ const std::string& versionBomb(uint64_t n)
 {
     static std::mutex mutex;
     static std::map<uint64_t, std::string> made;
-    std::lock_guard<std::mutex> lock(mutex);
-    std::string& gz = made[n];
-    if (gz.empty()) {
+    return cachedBomb(n, made, mutex, [](uint64_t size) {
         std::string prefix;
         prefix.push_back(0x0a); // version
-        appendVarint(prefix, n);
-        gz = gzipOf(prefix, n, 'v');
-    }
-    return gz;
+        appendVarint(prefix, size);
+        return gzipOf(prefix, size, 'v');
+    });
 }
 
 // The services below answer one method with raw bytes through gRPC's callback interface
