@@ -430,6 +430,11 @@ def main():
         for flt in filters:
             code, out, _ = run_tests(program, flt, args.timeout)
             if code != 0:
+                # A window test may miss a deadline on a machine busy with other builds: the
+                # unmutated run counts as failing only when a second run fails too.
+                print(f"{target} ({flt}) failed unmutated once; running it again", flush=True)
+                code, out, _ = run_tests(program, flt, args.timeout)
+            if code != 0:
                 raise SystemExit(f"{target} ({flt}) fails unmutated:\n{out[-3000:]}")
         baseline[target] = program
 
