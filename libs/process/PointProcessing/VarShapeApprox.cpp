@@ -23,6 +23,7 @@
 #include <string>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <cstring>
 #include <new>
@@ -1811,7 +1812,10 @@ void VarShapeApprox::remove_empty_nodes(bool removeSmall, bool checkOutliers, bo
 void VarShapeApprox::advance_progress(ProgressBase& sink, bool countPoints)
 {
     const std::uint64_t step = countPoints ? data->n_points() : 1;
-#pragma omp critical
+    // A plain mutex, not an OpenMP critical: the region job calls this on its own thread, which
+    // OpenMP did not start, and LLVM's runtime under its race checker stops inside a critical.
+    static std::mutex progressMutex;
+    const std::lock_guard<std::mutex> lock(progressMutex);
     sink.advance(step);
 }
 
