@@ -487,25 +487,34 @@ TEST(CleanupMeshFile, FilesOneByteOrOneRecordOffAreRefused)
         {"wrapping.off", "OFF\n3074457345618258603 1 0\n0 0 1\n1 0 1\n0 1 1\n3 0 1 2\n", 0,
          "the OFF file counts 3074457345618258603 vertices and 1 faces, more than it holds"},
     };
-    Rig rig;
     for (const auto& c : cases) {
         const QString path = dir.filePath(c.name);
-        {
-            std::ofstream out(path.toStdString(), std::ios::binary);
-            out << c.bytes;
-        }
-        rig.lines->errLines.clear();
-        TriMeshd mesh;
-        const bool read = read_cleanup_mesh(path, mesh);
-        EXPECT_EQ(read, c.why.empty()) << c.name;
-        if (c.why.empty()) {
-            EXPECT_EQ(mesh.n_vertices(), 3u) << c.name;
-            EXPECT_EQ(mesh.n_faces(), c.faces) << c.name;
-        } else {
-            ASSERT_EQ(rig.lines->errLines.size(), 1u) << c.name;
-            EXPECT_EQ(rig.lines->errLines[0], "Cannot read the mesh file " + path.toStdString() + ": " + c.why);
-        }
+        std::ofstream out(path.toStdString(), std::ios::binary);
+        out << c.bytes;
     }
+    // Read under the cap: a count let through would have the mesh library allocate from it.
+    expect_within_memory_cap(
+        [&] {
+            Rig rig;
+            bool ok = true;
+            for (const auto& c : cases) {
+                const std::string path = dir.filePath(c.name).toStdString();
+                rig.lines->errLines.clear();
+                TriMeshd mesh;
+                const bool read = read_cleanup_mesh(QString::fromStdString(path), mesh);
+                const std::string expected = c.why.empty() ? std::string() : "Cannot read the mesh file " + path + ": " + c.why;
+                const std::string got = rig.lines->errLines.empty() ? std::string() : rig.lines->errLines[0];
+                const bool good = read == c.why.empty() && rig.lines->errLines.size() == (c.why.empty() ? 0u : 1u) &&
+                                  got == expected &&
+                                  (!read || (mesh.n_vertices() == 3u && mesh.n_faces() == c.faces));
+                if (!good)
+                    std::fprintf(stderr, "%s: read %d, %zu vertices, %zu faces\n  got      \"%s\"\n  expected \"%s\"\n",
+                                 c.name, int(read), mesh.n_vertices(), mesh.n_faces(), got.c_str(), expected.c_str());
+                ok = ok && good;
+            }
+            return ok;
+        },
+        "files one byte or one record off");
 }
 
 TEST(CleanupMeshFile, ExtrudedTrianglesSelectNearTheSurfaceOnOneSideOnly)
