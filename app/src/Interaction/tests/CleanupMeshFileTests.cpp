@@ -517,6 +517,29 @@ TEST(CleanupMeshFile, FilesOneByteOrOneRecordOffAreRefused)
         "files one byte or one record off");
 }
 
+// Real PLY files written by other programs (text and binary, with and without faces) pass the
+// checks whenever the mesh library reads them, and give what it gives.
+TEST(CleanupMeshFile, RealPlyFilesReadAsTheMeshLibraryReadsThem)
+{
+    const QDir folder(QStringLiteral(XOL_TESTDATA_DIR "/ply"));
+    const QStringList files = folder.entryList({QStringLiteral("*.ply")}, QDir::Files, QDir::Name);
+    ASSERT_GE(files.size(), 5);
+    Rig rig;
+    int withFaces = 0;
+    for (const QString& name : files) {
+        const QString path = folder.filePath(name);
+        TriMeshd direct, checked;
+        if (!OpenMesh::IO::read_mesh(direct, path.toStdString()))
+            continue;
+        EXPECT_TRUE(read_cleanup_mesh(path, checked)) << name.toStdString();
+        EXPECT_EQ(checked.n_vertices(), direct.n_vertices()) << name.toStdString();
+        EXPECT_EQ(checked.n_faces(), direct.n_faces()) << name.toStdString();
+        withFaces += direct.n_faces() > 0 ? 1 : 0;
+    }
+    EXPECT_GE(withFaces, 1);
+    EXPECT_TRUE(rig.lines->errLines.empty()) << rig.lines->errLines.front();
+}
+
 TEST(CleanupMeshFile, ExtrudedTrianglesSelectNearTheSurfaceOnOneSideOnly)
 {
     QTemporaryDir dir;
