@@ -13,14 +13,17 @@
 # - under Archer, libomp itself can stop with SEGV in __kmpc_end_critical (an "omp critical" in
 #   a region forked from a Qt thread, seen in TextureAtlas::build_patches): the program ends
 #   there, so a filter that leaves such tests out lets the others run, or TSAN_EACH_TEST=1 runs
-#   every test in a process of its own and lists the tests that ended so (PTXReader's
-#   read_scan_data stops there too, on the job thread and on the import's reader threads).
+#   every test in a process of its own and lists the tests that ended so. The text point
+#   readers (PTX, XYZ) and the region approximation, which run on job and reader threads,
+#   guard their short shared sections with plain mutexes for this reason.
 # - TSan's own runtime fails a CHECK (tsan_rtl.cpp, SlotAttachAndLock after fork) when a test
 #   starts a child process while threads run (the killed-import test's QProcess children).
 # Not part of .ci/run: the build is cold and slow.
 #
 #   scripts/tsan.sh TARGET [GTEST_FILTER]
 #   scripts/tsan.sh XolSurfaceReconstructionTests 'GridNormalsTest.*Mode*'
+#   scripts/tsan.sh XolAppProcessingTests 'StageTwoImport.*'
+#     (import stage 2 from PTX and E57 scans, and the region job on its own thread)
 #   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" scripts/tsan.sh XolAppMainTests '*Job*'
 #   TSAN_EACH_TEST=1 QT_QPA_PLATFORM=xcb xvfb-run -a scripts/tsan.sh XolAppMainTests 'MainWindowImport*'
 #     (window tests draw with GL: they need the X platform, the offscreen one crashes there)

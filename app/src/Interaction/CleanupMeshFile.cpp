@@ -265,7 +265,13 @@ OcclusionTriangleSearch::OcclusionTriangleSearch(
     }
     for (int f = 0; f < static_cast<int>(m_triangles.size()); ++f)
         items.emplace_back(&m_mesh, f);
-    m_tree = std::make_unique<Tree>(24);
+    // The depth limit grows with the triangles, a leaf for every one or two of them: triangles
+    // that reach both sides of a split are kept on both, and under a fixed deep limit a few
+    // that share one corner made millions of nodes.
+    int depth = 1;
+    while (depth < 24 && (size_t(1) << depth) < m_triangles.size())
+        ++depth;
+    m_tree = std::make_unique<Tree>(depth);
     m_tree->set_items(std::move(items));
     m_tree->build();
 }

@@ -70,6 +70,8 @@ public:
     OcclusionTriangleSearch& operator=(const OcclusionTriangleSearch&) = delete;
 
     size_t triangle_count() const { return m_triangles.size(); }
+    // The search tree's nodes (0 without a tree).
+    int tree_node_count() const { return m_tree ? m_tree->node_count() : 0; }
     // Whether the point (with the vector to its scanner) is hidden.
     bool hides(const Vec3f& position, const Vec3f& toOrigin) const;
 

@@ -2,7 +2,8 @@
 // The item kd-tree: a bounding-box kd-tree over geometric items of one kind (edges, points,
 // mesh triangles, ...) that finds the item closest to a point. Items are stored by value in
 // one contiguous list; nodes refer to them. An item that reaches both sides of a split plane
-// is referenced from both children; the depth limit bounds the tree.
+// is referenced from both children; a split that leaves every item on both sides is not made,
+// and the depth limit bounds the tree.
 
 #include "Utils/LogStream.h"
 #include "Utils/VectorTypes.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace Xol {
@@ -111,7 +113,8 @@ public:
     }
 
     // Builds one node over the list with the given box. A node becomes a leaf with at most
-    // 2 items, at the depth limit, or when its items' box has no extent left to split.
+    // 2 items, at the depth limit, when its items' box has no extent left to split, or when
+    // no split leaves either side with fewer items than the node.
     std::unique_ptr<Node> build_node(int depth, const std::vector<const Item*>& list, const Vec3d& bmin,
                                      const Vec3d& bmax) {
         if (depth == 0) {
@@ -123,40 +126,51 @@ public:
         auto node = std::make_unique<Node>();
         node->box_min = bmin;
         node->box_max = bmax;
-        if (list.size() <= 2 || depth >= m_maxDepth) {
+        auto makeLeaf = [&]() {
             node->items = list;
             ++m_leafCount;
-            return node;
-        }
+            return std::move(node);
+        };
+        if (list.size() <= 2 || depth >= m_maxDepth) return makeLeaf();
         Vec3d lo, hi;
         compute_bbox(list, lo, hi);
         for (int k = 0; k < 3; ++k) {
             lo[k] = std::max(lo[k], bmin[k]);
             hi[k] = std::min(hi[k], bmax[k]);
         }
-        int axis = 0;
-        double extent = hi[0] - lo[0];
-        for (int k = 1; k < 3; ++k) {
-            if (hi[k] - lo[k] > extent) {
-                extent = hi[k] - lo[k];
-                axis = k;
-            }
-        }
+        // The axes by falling extent, a tie going to the lower axis.
+        int axes[3] = {0, 1, 2};
+        for (int i = 1; i < 3; ++i)
+            for (int j = i; j > 0 && hi[axes[j]] - lo[axes[j]] > hi[axes[j - 1]] - lo[axes[j - 1]]; --j)
+                std::swap(axes[j], axes[j - 1]);
+        const double extent = hi[axes[0]] - lo[axes[0]];
         // All items lie in one point (or the box is not finite): no plane separates them,
         // and splitting would only copy the list into both children down to the limit.
-        if (!(extent > 0.0) || !std::isfinite(extent)) {
-            node->items = list;
-            ++m_leafCount;
-            return node;
+        if (!(extent > 0.0) || !std::isfinite(extent)) return makeLeaf();
+        // The middle of the widest axis. When every item reaches both sides of it (items that
+        // all cross the box), the children would hold the whole list again, and so would
+        // theirs: the tree would double at every level down to the limit. The next widest
+        // axis is tried then; when no axis separates anything, the node stays a leaf.
+        std::vector<const Item*> lowerList, upperList;
+        int axis = -1;
+        double split = 0.0;
+        for (const int candidate : axes) {
+            if (!(hi[candidate] - lo[candidate] > 0.0)) break;
+            split = (lo[candidate] + hi[candidate]) * 0.5;
+            lowerList.clear();
+            upperList.clear();
+            for (const Item* item : list) {
+                if (item->left_of_split(split, candidate)) lowerList.push_back(item);
+                if (item->right_of_split(split, candidate)) upperList.push_back(item);
+            }
+            if (lowerList.size() < list.size() || upperList.size() < list.size()) {
+                axis = candidate;
+                break;
+            }
         }
-        const double split = (lo[axis] + hi[axis]) * 0.5;
+        if (axis < 0) return makeLeaf();
         node->axis = axis;
         node->split = split;
-        std::vector<const Item*> lowerList, upperList;
-        for (const Item* item : list) {
-            if (item->left_of_split(split, axis)) lowerList.push_back(item);
-            if (item->right_of_split(split, axis)) upperList.push_back(item);
-        }
         if (!lowerList.empty()) {
             Vec3d h = hi;
             h[axis] = split;

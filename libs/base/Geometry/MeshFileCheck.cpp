@@ -60,6 +60,107 @@ bool mesh_header_count(const std::string& text, std::uint64_t& value)
     return true;
 }
 
+// Reads a mesh file's body from an offset on, in blocks: bytes for a binary body, words (as
+// the mesh library's text readers take them, split by white space) for a text one.
+class MeshBodyReader
+{
+public:
+    MeshBodyReader(const std::string& path, std::uint64_t size, std::uint64_t start)
+        : m_in(path, std::ios::binary), m_size(size), m_at(std::min(start, size))
+    {
+        m_in.seekg(static_cast<std::streamoff>(m_at));
+    }
+
+    // The bytes from the read position to the file's end.
+    std::uint64_t left() const { return m_size - m_at; }
+    bool failed() const { return m_failed; }
+
+    bool skip(std::uint64_t n)
+    {
+        if (n > left())
+            return false;
+        const std::uint64_t buffered = m_end - m_next;
+        if (n <= buffered) {
+            m_next += static_cast<std::size_t>(n);
+        } else {
+            m_next = m_end = 0;
+            m_in.clear();
+            m_in.seekg(static_cast<std::streamoff>(m_at + n));
+        }
+        m_at += n;
+        return true;
+    }
+
+    bool bytes(unsigned char* out, std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; ++i)
+            if (!next(out[i]))
+                return false;
+        return true;
+    }
+
+    // The next word, or false at the file's end.
+    bool word(std::string& out)
+    {
+        out.clear();
+        unsigned char c = 0;
+        do {
+            if (!next(c))
+                return false;
+        } while (std::isspace(c));
+        do {
+            out.push_back(static_cast<char>(c));
+        } while (peek(c) && !std::isspace(c) && next(c));
+        return true;
+    }
+
+    // Past the end of the current line (as getline), or false at the file's end.
+    bool end_of_line()
+    {
+        for (unsigned char c = 0; next(c);)
+            if (c == '\n')
+                return true;
+        return false;
+    }
+
+private:
+    bool fill()
+    {
+        if (m_next < m_end)
+            return true;
+        if (left() == 0)
+            return false;
+        m_in.read(m_block, sizeof(m_block));
+        m_next = 0;
+        m_end = static_cast<std::size_t>(std::max<std::streamsize>(0, m_in.gcount()));
+        if (m_end == 0)
+            m_failed = true;
+        return m_end > 0;
+    }
+    bool peek(unsigned char& c)
+    {
+        if (!fill())
+            return false;
+        c = static_cast<unsigned char>(m_block[m_next]);
+        return true;
+    }
+    bool next(unsigned char& c)
+    {
+        if (!peek(c))
+            return false;
+        ++m_next;
+        ++m_at;
+        return true;
+    }
+
+    std::ifstream m_in;
+    std::uint64_t m_size = 0;
+    std::uint64_t m_at = 0;
+    char m_block[1 << 16];
+    std::size_t m_next = 0, m_end = 0;
+    bool m_failed = false;
+};
+
 // --- PLY -------------------------------------------------------------------------------------
 
 int ply_header_type_size(const std::string& type)
@@ -72,7 +173,120 @@ int ply_header_type_size(const std::string& type)
     return it == sizes.end() ? 0 : it->second;
 }
 
-bool check_ply_header(const std::string& start, std::uint64_t size, std::string& why)
+bool ply_signed_type(const std::string& type)
+{
+    return type == "char" || type == "int8" || type == "short" || type == "int16" || type == "int" || type == "int32";
+}
+
+bool ply_integer_type(const std::string& type)
+{
+    return ply_header_type_size(type) > 0 && type.compare(0, 5, "float") != 0 && type != "double";
+}
+
+struct PlyProperty
+{
+    int bytes = 0;           // a value's (a list's entries') bytes in a binary body
+    int countBytes = 0;      // a list's count's bytes; 0 for a single value
+    bool countSigned = false;
+};
+
+struct PlyElement
+{
+    std::string name;
+    std::uint64_t count = 0;
+    std::uint64_t binaryBytes = 0;  // the fewest bytes of one element in a binary body
+    std::uint64_t values = 0;       // its properties (each at least two characters in text)
+    bool lists = false;
+    std::vector<PlyProperty> properties;
+};
+
+std::string ply_entry(const PlyElement& e, std::uint64_t row)
+{
+    return "PLY element \"" + e.name + "\" (entry " + std::to_string(row + 1) + " of " + std::to_string(e.count) + ")";
+}
+
+// Walks a binary body as the mesh library reads it: every list's count must leave room for its
+// entries, and the file must hold every element its header announces.
+bool check_ply_binary_body(MeshBodyReader& body, const std::vector<PlyElement>& elements, bool bigEndian,
+                           std::string& why)
+{
+    for (const PlyElement& e : elements) {
+        if (!e.lists) {
+            std::uint64_t bytes = 0;
+            if (!checked_multiply(e.count, e.binaryBytes, bytes) || !body.skip(bytes)) {
+                why = "the file ends inside PLY element \"" + e.name + "\"";
+                return false;
+            }
+            continue;
+        }
+        for (std::uint64_t row = 0; row < e.count; ++row) {
+            for (const PlyProperty& p : e.properties) {
+                if (p.countBytes == 0) {
+                    if (!body.skip(std::uint64_t(p.bytes))) {
+                        why = "the file ends inside " + ply_entry(e, row);
+                        return false;
+                    }
+                    continue;
+                }
+                unsigned char b[4] = {0, 0, 0, 0};
+                if (!body.bytes(b, std::size_t(p.countBytes))) {
+                    why = "the file ends inside " + ply_entry(e, row);
+                    return false;
+                }
+                std::uint64_t n = 0;
+                for (int k = 0; k < p.countBytes; ++k)
+                    n |= std::uint64_t(b[bigEndian ? p.countBytes - 1 - k : k]) << (8 * k);
+                if (p.countSigned && (n >> (8 * p.countBytes - 1)) != 0) {
+                    why = ply_entry(e, row) + " has a list of negative length";
+                    return false;
+                }
+                if (n * std::uint64_t(p.bytes) > body.left()) {
+                    why = ply_entry(e, row) + " has a list of " + std::to_string(n) +
+                          " entries, more than the file holds";
+                    return false;
+                }
+                body.skip(n * std::uint64_t(p.bytes));
+            }
+        }
+    }
+    return true;
+}
+
+// The same for a text body, word by word: a list's entries take two characters each at least.
+bool check_ply_text_body(MeshBodyReader& body, const std::vector<PlyElement>& elements, std::string& why)
+{
+    std::string word;
+    for (const PlyElement& e : elements) {
+        for (std::uint64_t row = 0; row < e.count; ++row) {
+            for (const PlyProperty& p : e.properties) {
+                if (!body.word(word)) {
+                    why = "the file ends inside " + ply_entry(e, row);
+                    return false;
+                }
+                if (p.countBytes == 0)
+                    continue;
+                std::uint64_t n = 0;
+                if (!mesh_header_count(word, n)) {
+                    why = ply_entry(e, row) + " has a list length that is no count (\"" + word.substr(0, 20) + "\")";
+                    return false;
+                }
+                if (n > body.left() / 2) {
+                    why = ply_entry(e, row) + " has a list of " + std::to_string(n) +
+                          " entries, more than the file holds";
+                    return false;
+                }
+                for (std::uint64_t k = 0; k < n; ++k)
+                    if (!body.word(word)) {
+                        why = "the file ends inside " + ply_entry(e, row);
+                        return false;
+                    }
+            }
+        }
+    }
+    return true;
+}
+
+bool check_ply_file(const std::string& path, const std::string& start, std::uint64_t size, std::string& why)
 {
     std::size_t end = std::string::npos;
     for (const char* marker : {"\nend_header\n", "\nend_header\r\n"}) {
@@ -89,15 +303,8 @@ bool check_ply_header(const std::string& start, std::uint64_t size, std::string&
         why = "the PLY header holds bytes that are no text";
         return false;
     }
-    struct Element
-    {
-        std::string name;
-        std::uint64_t count = 0;
-        std::uint64_t binaryBytes = 0;  // the fewest bytes of one element in a binary body
-        std::uint64_t values = 0;       // its properties (each at least two characters in text)
-    };
-    std::vector<Element> elements;
-    bool binary = false, format = false;
+    std::vector<PlyElement> elements;
+    bool binary = false, bigEndian = false, format = false;
     std::istringstream lines(header);
     std::string line;
     std::getline(lines, line);  // "ply"
@@ -111,8 +318,9 @@ bool check_ply_header(const std::string& start, std::uint64_t size, std::string&
             (w[1] == "ascii" || w[1] == "binary_little_endian" || w[1] == "binary_big_endian")) {
             format = true;
             binary = w[1] != "ascii";
+            bigEndian = w[1] == "binary_big_endian";
         } else if (w[0] == "element" && w.size() == 3) {
-            Element e;
+            PlyElement e;
             e.name = w[1];
             if (!mesh_header_count(w[2], e.count)) {
                 why = "the count of PLY element \"" + w[1] + "\" is no number";
@@ -120,12 +328,17 @@ bool check_ply_header(const std::string& start, std::uint64_t size, std::string&
             }
             elements.push_back(e);
         } else if (w[0] == "property" && !elements.empty() && w.size() == 3 && ply_header_type_size(w[1]) > 0) {
-            elements.back().binaryBytes += std::uint64_t(ply_header_type_size(w[1]));
-            ++elements.back().values;
+            PlyElement& e = elements.back();
+            e.binaryBytes += std::uint64_t(ply_header_type_size(w[1]));
+            ++e.values;
+            e.properties.push_back(PlyProperty{ply_header_type_size(w[1]), 0, false});
         } else if (w[0] == "property" && !elements.empty() && w.size() == 5 && w[1] == "list" &&
-                   ply_header_type_size(w[2]) > 0 && ply_header_type_size(w[3]) > 0) {
-            elements.back().binaryBytes += std::uint64_t(ply_header_type_size(w[2]));  // an empty list
-            ++elements.back().values;
+                   ply_integer_type(w[2]) && ply_header_type_size(w[3]) > 0) {
+            PlyElement& e = elements.back();
+            e.binaryBytes += std::uint64_t(ply_header_type_size(w[2]));  // an empty list
+            ++e.values;
+            e.lists = true;
+            e.properties.push_back(PlyProperty{ply_header_type_size(w[3]), ply_header_type_size(w[2]), ply_signed_type(w[2])});
         } else {
             why = "unknown PLY header line \"" + line + "\"";
             return false;
@@ -138,7 +351,7 @@ bool check_ply_header(const std::string& start, std::uint64_t size, std::string&
     // Every element takes at least so many bytes of the body: counts beyond it are damage.
     const std::uint64_t body = size - header.size();
     std::uint64_t needed = 0;
-    for (const Element& e : elements) {
+    for (const PlyElement& e : elements) {
         std::uint64_t bytes = 0;
         if (!checked_multiply(e.count, binary ? e.binaryBytes : 2 * e.values, bytes) ||
             __builtin_add_overflow(needed, bytes, &needed) || needed > body) {
@@ -147,12 +360,98 @@ bool check_ply_header(const std::string& start, std::uint64_t size, std::string&
             return false;
         }
     }
-    return true;
+    // The mesh library sizes each list from its count and reads every announced element, past
+    // the file's end too: the body is walked once to see that it holds them.
+    MeshBodyReader reader(path, size, header.size());
+    const bool whole = binary ? check_ply_binary_body(reader, elements, bigEndian, why)
+                              : check_ply_text_body(reader, elements, why);
+    if (!whole && reader.failed())
+        why = "cannot be read";
+    return whole;
 }
 
 // --- OFF -------------------------------------------------------------------------------------
 
-bool check_off_header(const std::string& start, std::uint64_t size, std::string& why)
+// Walks a binary body as the mesh library reads it: the vertices, then each face's corner
+// count and corners (in machine order, as the library takes them).
+bool check_off_binary_body(MeshBodyReader& body, std::uint64_t vertices, std::uint64_t vertexBytes,
+                           std::uint64_t faces, std::string& why)
+{
+    body.skip(vertices * vertexBytes);  // within the file: checked with the counts
+    for (std::uint64_t f = 0; f < faces; ++f) {
+        unsigned char b[4];
+        if (!body.bytes(b, 4)) {
+            why = "the OFF file ends before face " + std::to_string(f + 1) + " of " + std::to_string(faces);
+            return false;
+        }
+        std::int32_t corners = 0;
+        std::memcpy(&corners, b, 4);
+        if (corners < 0) {
+            why = "face " + std::to_string(f + 1) + " of the OFF file has a negative corner count";
+            return false;
+        }
+        if (std::uint64_t(corners) * 4 > body.left()) {
+            why = "face " + std::to_string(f + 1) + " of the OFF file counts " + std::to_string(corners) +
+                  " corners, more than the file holds";
+            return false;
+        }
+        body.skip(std::uint64_t(corners) * 4);
+    }
+    return true;
+}
+
+// The same for a text body, word by word, as the library reads it: the three counts after the
+// first line, each vertex's coordinates (and normal) and the rest of its line, then each face's
+// corner count and corners (and with colours the rest of its line).
+bool check_off_text_body(MeshBodyReader& body, bool normals, bool colours, std::string& why)
+{
+    std::string word;
+    std::uint64_t counts[3] = {0, 0, 0};
+    for (std::uint64_t& count : counts)
+        if (!body.word(word) || !mesh_header_count(word, count)) {
+            why = "the OFF file's counts are no numbers";
+            return false;
+        }
+    const std::uint64_t vertices = counts[0], faces = counts[1];
+    for (std::uint64_t v = 0; v < vertices; ++v) {
+        bool whole = true;
+        for (int k = 0; k < (normals ? 6 : 3) && whole; ++k)
+            whole = body.word(word);
+        if (!whole || (!body.end_of_line() && (v + 1 < vertices || faces > 0))) {
+            why = "the OFF file ends before vertex " + std::to_string(v + 1) + " of " + std::to_string(vertices) +
+                  " is whole";
+            return false;
+        }
+    }
+    for (std::uint64_t f = 0; f < faces; ++f) {
+        std::uint64_t corners = 0;
+        if (!body.word(word)) {
+            why = "the OFF file ends before face " + std::to_string(f + 1) + " of " + std::to_string(faces);
+            return false;
+        }
+        if (!mesh_header_count(word, corners)) {
+            why = "face " + std::to_string(f + 1) + " of the OFF file has a corner count that is no count (\"" +
+                  word.substr(0, 20) + "\")";
+            return false;
+        }
+        // Each corner takes a separator and a digit at least.
+        if (corners > body.left() / 2) {
+            why = "face " + std::to_string(f + 1) + " of the OFF file counts " + std::to_string(corners) +
+                  " corners, more than the file holds";
+            return false;
+        }
+        for (std::uint64_t k = 0; k < corners; ++k)
+            if (!body.word(word)) {
+                why = "the OFF file ends inside face " + std::to_string(f + 1) + " of " + std::to_string(faces);
+                return false;
+            }
+        if (colours)
+            body.end_of_line();
+    }
+    return true;
+}
+
+bool check_off_file(const std::string& path, const std::string& start, std::uint64_t size, std::string& why)
 {
     const std::size_t lineEnd = start.find('\n');
     const std::string first = start.substr(0, lineEnd);
@@ -163,14 +462,19 @@ bool check_off_header(const std::string& start, std::uint64_t size, std::string&
     std::vector<std::string> w = mesh_header_words(first);
     // [ST][C][N][4][n]OFF, then BINARY for a binary body.
     std::string kind = w.empty() ? std::string() : w[0];
-    for (const char* prefix : {"ST", "C", "N", "4", "n"})
-        if (kind.compare(0, std::strlen(prefix), prefix) == 0 && kind.size() > 3)
-            kind.erase(0, std::strlen(prefix));
+    bool prefixed[5] = {false, false, false, false, false};
+    const char* const prefixes[5] = {"ST", "C", "N", "4", "n"};
+    for (int i = 0; i < 5; ++i)
+        if (kind.compare(0, std::strlen(prefixes[i]), prefixes[i]) == 0 && kind.size() > 3) {
+            kind.erase(0, std::strlen(prefixes[i]));
+            prefixed[i] = true;
+        }
     if (kind != "OFF" || lineEnd == std::string::npos) {
         why = "no OFF header";
         return false;
     }
-    const bool dimension = w[0].find("nOFF") != std::string::npos;
+    const bool texture = prefixed[0], colours = prefixed[1], normals = prefixed[2];
+    const bool dimension = prefixed[4];
     const bool binary = w.size() > 1 && w[1] == "BINARY";
     std::uint64_t vertices = 0, faces = 0;
     std::size_t headerBytes = lineEnd + 1;
@@ -208,36 +512,58 @@ bool check_off_header(const std::string& start, std::uint64_t size, std::string&
             return false;
         }
     }
-    // The fewest bytes: three 4-byte coordinates and a 4-byte corner count, or "0 0 0\n" and "0\n" in text.
+    // The fewest bytes: a vertex's coordinates (in binary also its normal, colour and texture
+    // coordinates) and a 4-byte corner count, or "0 0 0\n" and "0\n" in text.
+    const std::uint64_t binaryVertex = 12 + (normals ? 12 : 0) + (colours ? 12 : 0) + (texture ? 8 : 0);
     std::uint64_t vertexBytes = 0, faceBytes = 0, needed = 0;
-    if (!checked_multiply(vertices, binary ? 12 : 6, vertexBytes) || !checked_multiply(faces, binary ? 4 : 2, faceBytes) ||
-        __builtin_add_overflow(vertexBytes, faceBytes, &needed) || needed > size - std::min<std::uint64_t>(size, headerBytes)) {
+    if (!checked_multiply(vertices, binary ? binaryVertex : 6, vertexBytes) ||
+        !checked_multiply(faces, binary ? 4 : 2, faceBytes) || __builtin_add_overflow(vertexBytes, faceBytes, &needed) ||
+        needed > size - std::min<std::uint64_t>(size, headerBytes)) {
         why = "the OFF file counts " + std::to_string(vertices) + " vertices and " + std::to_string(faces) +
               " faces, more than it holds";
         return false;
     }
-    return true;
+    // The library reads no file with other than three coordinates.
+    if (prefixed[3] || dimension)
+        return true;
+    // It sizes each face from its corner count and reads every announced face, past the file's
+    // end too: the body is walked once to see that it holds them.
+    MeshBodyReader body(path, size, binary ? headerBytes : lineEnd + 1);
+    const bool whole = binary ? check_off_binary_body(body, vertices, binaryVertex, faces, why)
+                              : check_off_text_body(body, normals, colours, why);
+    if (!whole && body.failed())
+        why = "cannot be read";
+    return whole;
 }
 
 // --- STL -------------------------------------------------------------------------------------
 
-bool check_stl_header(const std::string& start, std::uint64_t size, std::string& why)
+bool check_mesh_text_file(const std::string& path, const std::string& what, std::string& why);
+
+bool check_stl_file(const std::string& path, const std::string& start, std::uint64_t size, std::string& why)
 {
-    // Binary: an 80-byte header, a 32-bit little-endian triangle count, 50 bytes per triangle;
-    // otherwise text starting with "solid".
+    // Binary: an 80-byte header, a 32-bit little-endian triangle count, 50 bytes per triangle,
+    // and nothing more; otherwise text starting with "solid" (as the mesh library tells them
+    // apart; a binary file's header may start with "solid" as well).
+    std::string binaryWhy = "too short for a binary STL file";
     if (start.size() >= 84) {
         const auto* b = reinterpret_cast<const unsigned char*>(start.data() + 80);
         const std::uint64_t triangles = std::uint64_t(b[0]) | std::uint64_t(b[1]) << 8 | std::uint64_t(b[2]) << 16 |
                                         std::uint64_t(b[3]) << 24;
-        if (84 + 50 * triangles == size)
+        const std::uint64_t expected = 84 + 50 * triangles;
+        if (expected == size)
             return true;
+        binaryWhy = "the binary STL header counts " + std::to_string(triangles) + " triangles (" +
+                    std::to_string(expected) + " bytes), the file has " + std::to_string(size) + " bytes";
     }
     std::size_t first = 0;
     while (first < start.size() && std::isspace(static_cast<unsigned char>(start[first])))
         ++first;
-    if (start.compare(first, 5, "solid") == 0)
+    std::string textWhy;
+    if (start.compare(first, 5, "solid") == 0 && check_mesh_text_file(path, "STL file", textWhy))
         return true;
-    why = "neither a binary STL file of the size its triangle count gives nor a text STL file";
+    why = "neither a binary STL file (" + binaryWhy + ") nor a text STL file" +
+          (textWhy.empty() ? std::string(" (no \"solid\" at its start)") : " (" + textWhy + ")");
     return false;
 }
 
@@ -324,11 +650,11 @@ bool check_mesh_file(const std::string& path, std::string& why)
         return false;
     }
     if (extension == ".ply")
-        return check_ply_header(start, size, why);
+        return check_ply_file(path, start, size, why);
     if (extension == ".off")
-        return check_off_header(start, size, why);
+        return check_off_file(path, start, size, why);
     if (extension == ".stl" || extension == ".stla" || extension == ".stlb")
-        return check_stl_header(start, size, why);
+        return check_stl_file(path, start, size, why);
     why = "not a mesh file kind that can be read (obj, off, ply, stl)";
     return false;
 }

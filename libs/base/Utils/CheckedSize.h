@@ -23,11 +23,4 @@ inline bool checked_product(std::initializer_list<std::uint64_t> factors, std::u
     return true;
 }
 
-// True when the product of the factors is at most `limit` (and does not overflow).
-inline bool product_at_most(std::initializer_list<std::uint64_t> factors, std::uint64_t limit)
-{
-    std::uint64_t product = 0;
-    return checked_product(factors, product) && product <= limit;
-}
-
 }  // namespace Xol

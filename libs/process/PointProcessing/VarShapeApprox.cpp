@@ -23,6 +23,7 @@
 #include <string>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <cstring>
 #include <new>
@@ -1620,6 +1621,8 @@ void VarShapeApprox::split_candidates_by_error(std::set<std::uint64_t>& out)
     const std::int64_t count = std::int64_t(graph->nodes.size());
     std::vector<std::uint8_t> chosen(std::size_t(count), 0);
     std::exception_ptr failure;
+    // The first failure of the team; a plain mutex, as in advance_progress.
+    std::mutex failureMutex;
 #pragma omp parallel for schedule(dynamic, 1)
     for (std::int64_t k = 0; k < count; ++k) {
         try {
@@ -1633,7 +1636,7 @@ void VarShapeApprox::split_candidates_by_error(std::set<std::uint64_t>& out)
             }
             if (!is_within_tolerance(worst, measure, *parameters)) chosen[std::size_t(k)] = 1;
         } catch (...) {
-#pragma omp critical(vsa_split_failure)
+            const std::lock_guard<std::mutex> lock(failureMutex);
             if (!failure) failure = std::current_exception();
         }
     }
@@ -1811,7 +1814,10 @@ void VarShapeApprox::remove_empty_nodes(bool removeSmall, bool checkOutliers, bo
 void VarShapeApprox::advance_progress(ProgressBase& sink, bool countPoints)
 {
     const std::uint64_t step = countPoints ? data->n_points() : 1;
-#pragma omp critical
+    // A plain mutex, not an OpenMP critical: the region job calls this on its own thread, which
+    // OpenMP did not start, and LLVM's runtime under its race checker stops inside a critical.
+    static std::mutex progressMutex;
+    const std::lock_guard<std::mutex> lock(progressMutex);
     sink.advance(step);
 }
 
@@ -1867,6 +1873,7 @@ void VarShapeApprox::run(bool countPoints)
                 const std::int64_t count = std::int64_t(order.size());
                 std::vector<RegionList> pieces(order.size());
                 std::exception_ptr failure;
+                std::mutex failureMutex;  // as in advance_progress
                 const bool clusters = parameters->vsa_split_type == Parameters::ByNormalClusters;
                 const bool farthest = parameters->vsa_split_type == Parameters::ByMaxDistance;
                 if (verbose) LOG_DEBUG_STREAM("\tSplitting regions: 0 / " << candidates.size() << std::endl);
@@ -1881,7 +1888,7 @@ void VarShapeApprox::run(bool countPoints)
                             else if (farthest)
                                 split_by_max_distance(order[std::size_t(i)], pieces[std::size_t(i)]);
                         } catch (...) {
-#pragma omp critical(vsa_split_failure)
+                            const std::lock_guard<std::mutex> lock(failureMutex);
                             if (!failure) failure = std::current_exception();
                         }
                     }

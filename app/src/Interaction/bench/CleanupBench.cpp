@@ -115,25 +115,26 @@ public:
     QString file;
 };
 
-void BM_CleanupOcclusionMesh1000Faces1M(benchmark::State& state)
+// Occlusion from a mesh of `faces` small triangles (of side `side`) scattered over the square
+// at z = 1 to 2, over a cloud of 1M points.
+void cleanup_occlusion_mesh_bench(benchmark::State& state, int faces, double side)
 {
     auto rig = cleanup_bench_rig(1000000);
     rig->data->clouds[0]->trajectory()[0].position = Vec3d(0.5, 0.5, 3.0);
     QTemporaryDir dir;
     const QString path = dir.filePath("occluder.off");
     {
-        // 1,000 small triangles scattered over the square at z = 1 to 2.
         std::mt19937 rng(3);
         std::uniform_real_distribution<double> u(0.0, 1.0);
         std::ofstream out(path.toStdString());
-        out << "OFF\n3000 1000 0\n";
-        for (int f = 0; f < 1000; ++f) {
+        out << "OFF\n" << 3 * faces << " " << faces << " 0\n";
+        for (int f = 0; f < faces; ++f) {
             const double x = u(rng), y = u(rng), z = 1.0 + u(rng);
             out << x << " " << y << " " << z << "\n"
-                << x + 0.03 << " " << y << " " << z << "\n"
-                << x << " " << y + 0.03 << " " << z << "\n";
+                << x + side << " " << y << " " << z << "\n"
+                << x << " " << y + side << " " << z << "\n";
         }
-        for (int f = 0; f < 1000; ++f)
+        for (int f = 0; f < faces; ++f)
             out << "3 " << 3 * f << " " << 3 * f + 1 << " " << 3 * f + 2 << "\n";
     }
     auto dialogs = std::make_shared<CleanupBenchDialogs>();
@@ -151,6 +152,12 @@ void BM_CleanupOcclusionMesh1000Faces1M(benchmark::State& state)
     state.counters["hidden"] = double(hidden);
     set_cleanup_dialogs(previous);
 }
+
+void BM_CleanupOcclusionMesh1000Faces1M(benchmark::State& state) { cleanup_occlusion_mesh_bench(state, 1000, 0.03); }
 BENCHMARK(BM_CleanupOcclusionMesh1000Faces1M)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Many faces: the search tree's depth limit grows with them.
+void BM_CleanupOcclusionMesh50000Faces1M(benchmark::State& state) { cleanup_occlusion_mesh_bench(state, 50000, 0.005); }
+BENCHMARK(BM_CleanupOcclusionMesh50000Faces1M)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -10,7 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <OpenMesh/Core/IO/MeshIO.hh>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <random>
 
 namespace Xol::CleanupTest {
@@ -83,6 +90,39 @@ QString mesh_write_off(const QTemporaryDir& dir, const std::vector<std::array<Ve
     for (size_t f = 0; f < triangles.size(); ++f)
         out << "3 " << 3 * f << " " << 3 * f + 1 << " " << 3 * f + 2 << "\n";
     return path;
+}
+
+// Lets the address space grow by `extra` bytes at most from here on (under a sanitizer, which
+// reserves far more address space than it uses, nothing is capped).
+void cap_address_space(std::uint64_t extra)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    (void)extra;
+#else
+    std::uint64_t pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lu", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    const rlim_t limit = rlim_t(pages * 4096 + extra);
+    const rlimit cap{limit, limit};
+    setrlimit(RLIMIT_AS, &cap);
+#endif
+}
+
+// Runs the check in a child process whose memory is capped at 1 GiB more than it has: the
+// damaged files it reads once took gigabytes. The child's standard error shows what failed.
+void expect_within_memory_cap(const std::function<bool()>& check, const std::string& what)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            cap_address_space(std::uint64_t(1) << 30);
+            std::_Exit(check() ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << what;
 }
 
 TEST(CleanupMeshFile, WidenedPolygonHasThreePointsAloneAndNineInsideAClosedMesh)
@@ -270,6 +310,234 @@ TEST(CleanupMeshFile, SoundMeshFilesOfEveryKindAreRead)
         TriMeshd mesh;
         EXPECT_FALSE(read_cleanup_mesh(write(name, bytes), mesh)) << name;
     }
+}
+
+// Damaged files whose header is sound but whose body made the mesh library take gigabytes (a
+// face's corner count wrong or negative) or hold a list that runs past the file's end (the
+// seven faces it made of that PLY file then blew up the occlusion search's tree): refused,
+// naming the file and the count at fault, within a memory cap.
+TEST(CleanupMeshFile, DamagedCountsInTheBodyAreRefusedWithinAMemoryCap)
+{
+    const QString damaged = QStringLiteral(XOL_TESTDATA_DIR "/damaged/cleanup-mesh/");
+    const std::vector<std::pair<QString, std::string>> cases = {
+        {damaged + "off_face_corner_count.off", "face 2 of the OFF file counts 1065353216 corners, more than the file holds"},
+        {damaged + "off_negative_corner_count.off", "face 8 of the OFF file has a negative corner count"},
+        {damaged + "ply_occlusion_tree_blowup.ply", "the file ends inside PLY element \"face\" (entry 7 of 8)"},
+    };
+    for (const auto& [file, why] : cases) {
+        expect_within_memory_cap(
+            [&file = file, &why = why] {
+                Rig rig;
+                MeshDialogsScope scope;
+                interactionSettings().remove("Cleanup.occlusion_filename");
+                Cleanup& tool = rig.make();
+                QSignalSpy status(&tool, &Cleanup::signalStatusChanged);
+                scope.dialogs->file = file;
+                tool.slotExtrudedPolygonsFromMesh();
+                tool.slotOcclusionFromMesh();
+                bool ok = status.count() == 0 && rig.data->current_ops(0).operations.size() == 1u &&
+                          scope.dialogs->asked == std::vector<QString>{"Load occluder", "Load occluder"} &&
+                          rig.lines->errLines.size() == 2u;
+                for (const std::string& line : rig.lines->errLines) {
+                    ok = ok && line == "Cannot read the mesh file " + file.toStdString() + ": " + why;
+                    std::fprintf(stderr, "%s\n", line.c_str());
+                }
+                return ok;
+            },
+            file.toStdString());
+    }
+}
+
+// The faces the mesh library makes of that PLY file without the check (triangles that overlap
+// and share corners) built the occlusion search's tree into millions of nodes; it stays within
+// a few nodes per triangle and decides exactly as the faces one by one.
+TEST(CleanupMeshFile, OcclusionTreeOfOverlappingTrianglesStaysSmall)
+{
+    expect_within_memory_cap(
+        [] {
+            TriMeshd mesh;
+            if (!OpenMesh::IO::read_mesh(mesh, XOL_TESTDATA_DIR "/damaged/cleanup-mesh/ply_occlusion_tree_blowup.ply") ||
+                mesh.n_faces() != 7u) {
+                std::fprintf(stderr, "the mesh library read %zu faces\n", mesh.n_faces());
+                return false;
+            }
+            std::vector<std::shared_ptr<OcclusionPolygonSelection>> ops;
+            for (const auto face : mesh.faces()) {
+                Polygon3D triangle;
+                for (const Vec3d& p : reversed_face_triangle(mesh, face))
+                    triangle.add_point(Vec3f(float(p[0]), float(p[1]), float(p[2])));
+                ops.push_back(std::make_shared<OcclusionPolygonSelection>(triangle, true, true, SelectionBase::Union, 0.0));
+            }
+            const OcclusionTriangleSearch search(ops);
+            std::fprintf(stderr, "%zu triangles, %d nodes\n", search.triangle_count(), search.tree_node_count());
+            if (search.triangle_count() == 0 || search.tree_node_count() >= 4 * int(search.triangle_count()))
+                return false;
+            std::mt19937 rng(5);
+            std::uniform_real_distribution<float> u(-0.5f, 2.5f);
+            int hidden = 0;
+            for (int k = 0; k < 2000; ++k) {
+                const Vec3f p(u(rng), u(rng), -1.0f);
+                const Vec3f origin(u(rng), u(rng), 3.0f);
+                SelectionDataInterfaceSimple point(&p, -1, &origin);
+                bool expected = false;
+                for (const auto& op : ops)
+                    expected = expected || op->isInside(point);
+                if (search.hides(p, origin - p) != expected)
+                    return false;
+                hidden += expected ? 1 : 0;
+            }
+            std::fprintf(stderr, "%d of 2000 hidden\n", hidden);
+            return hidden > 20;
+        },
+        "occlusion search over the damaged PLY file's faces");
+}
+
+// Files one byte or one record off what their header announces, beside the same files whole:
+// a text PLY body needs two bytes per value at least and every value, a list its entries; a
+// binary STL file is exactly 84 + 50 n bytes (also when its header starts with "solid"); an
+// OFF file holds every face and each face its corners. Counts whose byte size wraps past 2^64
+// are refused too.
+TEST(CleanupMeshFile, FilesOneByteOrOneRecordOffAreRefused)
+{
+    QTemporaryDir dir;
+    auto raw = [](const auto& value) { return std::string(reinterpret_cast<const char*>(&value), sizeof(value)); };
+    std::string vertices;
+    for (const float v : {0.f, 0.f, 1.f, 1.f, 0.f, 1.f, 0.f, 1.f, 1.f})
+        vertices += raw(v);
+    auto ints = [&raw](std::initializer_list<std::int32_t> values) {
+        std::string out;
+        for (const std::int32_t v : values)
+            out += raw(v);
+        return out;
+    };
+    const std::string record = raw(Vec3f(0.f, 0.f, 1.f)) + vertices + std::string(2, '\0');
+    auto stl = [&](const std::string& header, std::uint32_t count, int records) {
+        std::string out = header + std::string(80 - header.size(), ' ') + raw(count);
+        for (int k = 0; k < records; ++k)
+            out += record;
+        return out;
+    };
+    const std::string plyVertices = "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                                    "property float z\n";
+    const std::string plyText = plyVertices + "element face 1\nproperty list uchar int vertex_indices\nend_header\n";
+    const std::string plyBinary = "ply\nformat binary_little_endian 1.0\nelement vertex 3\nproperty float x\n"
+                                  "property float y\nproperty float z\nelement face 1\n"
+                                  "property list int int vertex_indices\nend_header\n";
+    const std::string offBinary = "OFF BINARY\n" + ints({3, 1, 0}) + vertices;
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::size_t faces;  // when read; otherwise refused for the reason
+        std::string why;
+    } cases[] = {
+        // Two bytes per value: 18 bytes for the 9 coordinates.
+        {"whole.ply", plyVertices + "end_header\n0 0 1\n1 0 1\n0 1 1\n", 0, ""},
+        {"byte_short.ply", plyVertices + "end_header\n0 0 1\n1 0 1\n0 1 1", 0,
+         "PLY element \"vertex\" counts 3 entries, more than the file holds"},
+        {"value_short.ply", plyVertices + "end_header\n0 0 1\n1 0 1\n0 1    ", 0,
+         "the file ends inside PLY element \"vertex\" (entry 3 of 3)"},
+        {"list.ply", plyText + "0 0 1\n1 0 1\n0 1 1\n3 0 1 2\n", 1, ""},
+        {"list_short.ply", plyText + "0 0 1\n1 0 1\n0 1 1\n4 0 1 2\n", 0,
+         "PLY element \"face\" (entry 1 of 1) has a list of 4 entries, more than the file holds"},
+        {"list_short_padded.ply", plyText + "0 0 1\n1 0 1\n0 1 1\n4 0 1 2    \n", 0,
+         "the file ends inside PLY element \"face\" (entry 1 of 1)"},
+        {"list_huge.ply", plyText + "0 0 1\n1 0 1\n0 1 1\n4000000000 0 1 2\n", 0,
+         "PLY element \"face\" (entry 1 of 1) has a list of 4000000000 entries, more than the file holds"},
+        {"list_negative.ply", plyText + "0 0 1\n1 0 1\n0 1 1\n-3 0 1 2\n", 0,
+         "PLY element \"face\" (entry 1 of 1) has a list length that is no count (\"-3\")"},
+        {"list.bin.ply", plyBinary + vertices + ints({3, 0, 1, 2}), 1, ""},
+        {"list_short.bin.ply", plyBinary + vertices + ints({4, 0, 1, 2}), 0,
+         "PLY element \"face\" (entry 1 of 1) has a list of 4 entries, more than the file holds"},
+        {"list_negative.bin.ply", plyBinary + vertices + ints({-1, 0, 1, 2}), 0,
+         "PLY element \"face\" (entry 1 of 1) has a list of negative length"},
+        // 1537228672809129302 vertices of 12 bytes are 2^64 + 8 bytes.
+        {"wrapping.ply",
+         "ply\nformat binary_little_endian 1.0\nelement vertex 1537228672809129302\nproperty float x\n"
+         "property float y\nproperty float z\nend_header\n" + vertices,
+         0, "PLY element \"vertex\" counts 1537228672809129302 entries, more than the file holds"},
+        {"one.stl", stl("", 1, 1), 1, ""},
+        {"trailing_byte.stl", stl("", 1, 1) + " ", 0,
+         "neither a binary STL file (the binary STL header counts 1 triangles (134 bytes), the file has 135 bytes) "
+         "nor a text STL file (no \"solid\" at its start)"},
+        {"count_too_small.stl", stl("", 1, 2), 0,
+         "neither a binary STL file (the binary STL header counts 1 triangles (134 bytes), the file has 184 bytes) "
+         "nor a text STL file (no \"solid\" at its start)"},
+        {"solid_header.stl", stl("solid made here", 1, 1), 1, ""},
+        {"solid_header_trailing_byte.stl", stl("solid made here", 1, 1) + " ", 0,
+         "neither a binary STL file (the binary STL header counts 1 triangles (134 bytes), the file has 135 bytes) "
+         "nor a text STL file (the STL file holds a byte that is no text at offset 80)"},
+        {"faces.off", offBinary + ints({3, 0, 1, 2}), 1, ""},
+        {"face_missing.off", "OFF BINARY\n" + ints({3, 2, 0}) + vertices + ints({3, 0, 1, 2}), 0,
+         "the OFF file ends before face 2 of 2"},
+        {"corner_missing.off", offBinary + ints({4, 0, 1, 2}), 0,
+         "face 1 of the OFF file counts 4 corners, more than the file holds"},
+        {"text.off", "OFF\n3 1 0\n0 0 1\n1 0 1\n0 1 1\n3 0 1 2\n", 1, ""},
+        {"corner_missing_text.off", "OFF\n3 1 0\n0 0 1\n1 0 1\n0 1 1\n4 0 1 2\n", 0,
+         "face 1 of the OFF file counts 4 corners, more than the file holds"},
+        {"corner_missing_padded_text.off", "OFF\n3 1 0\n0 0 1\n1 0 1\n0 1 1\n4 0 1 2    \n", 0,
+         "the OFF file ends inside face 1 of 1"},
+        {"corners_huge_text.off", "OFF\n3 1 0\n0 0 1\n1 0 1\n0 1 1\n4000000000 0 1 2\n", 0,
+         "face 1 of the OFF file counts 4000000000 corners, more than the file holds"},
+        {"corners_negative_text.off", "OFF\n3 1 0\n0 0 1\n1 0 1\n0 1 1\n-3 0 1 2\n", 0,
+         "face 1 of the OFF file has a corner count that is no count (\"-3\")"},
+        {"face_missing_text.off", "OFF\n3 2 0\n0 0 1\n1 0 1\n0 1 1\n3 0 1 2\n", 0,
+         "the OFF file ends before face 2 of 2"},
+        // 3074457345618258603 vertices of 6 bytes are 2^64 + 2 bytes.
+        {"wrapping.off", "OFF\n3074457345618258603 1 0\n0 0 1\n1 0 1\n0 1 1\n3 0 1 2\n", 0,
+         "the OFF file counts 3074457345618258603 vertices and 1 faces, more than it holds"},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(c.name);
+        std::ofstream out(path.toStdString(), std::ios::binary);
+        out << c.bytes;
+    }
+    // Read under the cap: a count let through would have the mesh library allocate from it.
+    expect_within_memory_cap(
+        [&] {
+            Rig rig;
+            bool ok = true;
+            for (const auto& c : cases) {
+                const std::string path = dir.filePath(c.name).toStdString();
+                rig.lines->errLines.clear();
+                TriMeshd mesh;
+                const bool read = read_cleanup_mesh(QString::fromStdString(path), mesh);
+                const std::string expected = c.why.empty() ? std::string() : "Cannot read the mesh file " + path + ": " + c.why;
+                const std::string got = rig.lines->errLines.empty() ? std::string() : rig.lines->errLines[0];
+                const bool good = read == c.why.empty() && rig.lines->errLines.size() == (c.why.empty() ? 0u : 1u) &&
+                                  got == expected &&
+                                  (!read || (mesh.n_vertices() == 3u && mesh.n_faces() == c.faces));
+                if (!good)
+                    std::fprintf(stderr, "%s: read %d, %zu vertices, %zu faces\n  got      \"%s\"\n  expected \"%s\"\n",
+                                 c.name, int(read), mesh.n_vertices(), mesh.n_faces(), got.c_str(), expected.c_str());
+                ok = ok && good;
+            }
+            return ok;
+        },
+        "files one byte or one record off");
+}
+
+// Real PLY files written by other programs (text and binary, with and without faces) pass the
+// checks whenever the mesh library reads them, and give what it gives.
+TEST(CleanupMeshFile, RealPlyFilesReadAsTheMeshLibraryReadsThem)
+{
+    const QDir folder(QStringLiteral(XOL_TESTDATA_DIR "/ply"));
+    const QStringList files = folder.entryList({QStringLiteral("*.ply")}, QDir::Files, QDir::Name);
+    ASSERT_GE(files.size(), 5);
+    Rig rig;
+    int withFaces = 0;
+    for (const QString& name : files) {
+        const QString path = folder.filePath(name);
+        TriMeshd direct, checked;
+        if (!OpenMesh::IO::read_mesh(direct, path.toStdString()))
+            continue;
+        EXPECT_TRUE(read_cleanup_mesh(path, checked)) << name.toStdString();
+        EXPECT_EQ(checked.n_vertices(), direct.n_vertices()) << name.toStdString();
+        EXPECT_EQ(checked.n_faces(), direct.n_faces()) << name.toStdString();
+        withFaces += direct.n_faces() > 0 ? 1 : 0;
+    }
+    EXPECT_GE(withFaces, 1);
+    EXPECT_TRUE(rig.lines->errLines.empty()) << rig.lines->errLines.front();
 }
 
 TEST(CleanupMeshFile, ExtrudedTrianglesSelectNearTheSurfaceOnOneSideOnly)

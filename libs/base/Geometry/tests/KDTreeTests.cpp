@@ -174,6 +174,51 @@ TEST(KDTree, DepthLimitAndCoincidentItems) {
     }
 }
 
+// Items that all reach both sides of the middle of the widest axis: the split goes on the
+// next axis that separates them, and where none does the node stays a leaf, instead of the
+// whole list going into both children down to the depth limit.
+TEST(KDTree, SplitsThatSeparateNothingAreNotMade) {
+    // Long edges across x, spread over y: x at 0 separates nothing, y does.
+    std::vector<Edge> across;
+    for (int i = 0; i < 200; ++i)
+        across.emplace_back(i, Vec3d(-10, 0.01 * i, 0), Vec3d(10, 0.01 * i, 0.5));
+    EdgeTree tree(11);
+    tree.set_items(across);
+    tree.build();
+    ASSERT_NE(tree.root(), nullptr);
+    EXPECT_EQ(tree.root()->axis, 1);
+    EXPECT_LE(tree.leaf_count(), 200);
+    // Every leaf holds few edges: each split on y halved the list.
+    std::vector<const EdgeTree::Node*> stack{tree.root()};
+    while (!stack.empty()) {
+        const EdgeTree::Node* node = stack.back();
+        stack.pop_back();
+        EXPECT_LE(node->items.size(), 4u);
+        for (const EdgeTree::Node* child : {node->lower.get(), node->upper.get()})
+            if (child) stack.push_back(child);
+    }
+    for (const Vec3d& q : {Vec3d(3, 1.005, 0.25), Vec3d(-9, 0.3, 2), Vec3d(0, 2.5, 0)}) {
+        double expected = 0.0, d = 0.0;
+        brute_closest(tree.items(), q, expected);
+        ASSERT_NE(tree.closest_item(q, &d), nullptr);
+        EXPECT_EQ(d, expected);
+    }
+
+    // Edges through one point in eight directions of different lengths: no axis separates
+    // any two, in any box around that point.
+    std::vector<Edge> star;
+    for (int i = 0; i < 8; ++i) {
+        const Vec3d d = Vec3d(i & 1 ? 1.0 : -1.0, i & 2 ? 2.0 : -2.0, i & 4 ? 0.5 : -0.5) * (1.0 + 0.1 * i);
+        star.emplace_back(i, Vec3d(3, 4, 5) - d, Vec3d(3, 4, 5) + d);
+    }
+    EdgeTree deep(20);
+    deep.set_items(star);
+    deep.build();
+    EXPECT_EQ(deep.node_count(), 1);
+    EXPECT_EQ(deep.leaf_count(), 1);
+    EXPECT_EQ(deep.root()->items.size(), 8u);
+}
+
 TEST(KDTree, ClosestMatchesBruteForce) {
     const std::vector<Edge> items = random_edges(3000, 7);
     EdgeTree tree(11);

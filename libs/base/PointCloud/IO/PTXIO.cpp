@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -244,6 +245,10 @@ bool PTXReader::read_scan_data(const char* path, PointData* cloud, ProgressBase*
     ProgressBase own_progress;
     if (!progress) progress = &own_progress;
     progress->start(n_points, 1, QT_TRANSLATE_NOOP("Progress", "Parsing ptx file"));
+    // The reading team shares the progress. A plain mutex, not an OpenMP critical: this runs on
+    // job and reader threads that OpenMP did not start, where LLVM's runtime under its race
+    // checker stops inside a critical section.
+    std::mutex progress_mutex;
 
     Vec3f* points = cloud->points()->data();
     float* intensities = cloud->intensities32()->data();
@@ -278,7 +283,7 @@ bool PTXReader::read_scan_data(const char* path, PointData* cloud, ProgressBase*
                 colors[k] = Vec3uc(255, 255, 255);
             }
             if (k % 1000 == 0) {
-#pragma omp critical(XolAsciiReaderProgress)
+                const std::lock_guard<std::mutex> lock(progress_mutex);
                 progress->advance(1000);
             }
         });

@@ -13,6 +13,7 @@
 #include <QTextStream>
 
 #include <iostream>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -51,6 +52,10 @@ bool XYZReader::read_data(const char* path, PointData* cloud, ProgressBase* prog
     cloud->resize_for_overwrite(n, {PointData::StdPoints, PointData::StdRGB8});
 
     progress->start(n, 1, QT_TRANSLATE_NOOP("Progress", "Loading xyz file"));
+    // The reading team shares the progress. A plain mutex, not an OpenMP critical: this runs on
+    // job and reader threads that OpenMP did not start, where LLVM's runtime under its race
+    // checker stops inside a critical section.
+    std::mutex progress_mutex;
     Vec3f* points = cloud->points()->data();
     Vec3uc* colors = cloud->rgb8()->data();
     std::vector<unsigned char> keep(n, 0);
@@ -73,7 +78,7 @@ bool XYZReader::read_data(const char* path, PointData* cloud, ProgressBase* prog
             keep[k] = 1;
         }
         if (k % 1000 == 0) {
-#pragma omp critical(XolAsciiReaderProgress)
+            const std::lock_guard<std::mutex> lock(progress_mutex);
             progress->advance(1000);
         }
     });

@@ -2,6 +2,7 @@
 // choice of form and the safe save.
 
 #include "PointCloud/IO/PointDataIO.h"
+#include "PointCloud/IO/PropertyTypeMap.h"
 #include "PointCloud/IO/SpacePartitionIO.h"
 #include "PointCloud/SplatDataKDTree.h"
 #include "File/VectorStreamBuffer.h"
@@ -453,6 +454,18 @@ std::vector<DamageCase> damage_cases()
              SpacePartition p;
              p.init(Vec3d(0, 0, 0), 1, 1, 1, 1.0, 1, 0.015);
              p.add_cell(0, 0, 0)->add_range(0, 1ull << 45, 1);
+             replace_partition_block(b, p);
+         },
+         "cannot fit the file"},
+        {"partition_range_size_wraps", true,
+         [](V& b) {
+             // The last point times the bytes per point just past 2^64: a few bytes once wrapped.
+             PropertyTypeMap table;
+             table.fromCloud(make_cloud(1));
+             const std::uint64_t per_point = table.bytes_per_point();
+             SpacePartition p;
+             p.init(Vec3d(0, 0, 0), 1, 1, 1, 1.0, 1, 0.015);
+             p.add_cell(0, 0, 0)->add_range(0, ~0ull / per_point + 1, 1);
              replace_partition_block(b, p);
          },
          "cannot fit the file"},

@@ -191,4 +191,33 @@ TEST(PointRange, RefusedTablesAndRanges)
     }
 }
 
+// A block's end point whose array size wraps past 2^64 (2^62 four-byte values are 2^64
+// bytes) is refused before the cloud grows, as one too large for the stream is.
+TEST(PointRange, AnEndWhoseArraySizeWrapsIsRefused)
+{
+    ByteArrayCodec codec;
+    PointData cloud;
+    int h = -1;
+    cloud.add_property<float>(h, "Value");
+    cloud.resize(3);
+    const PropertyTypeMap table = table_of(cloud);
+    ASSERT_EQ(table.bytes_per_point(), 4u);
+    std::ostringstream saved;
+    ASSERT_TRUE(save_point_data_in_range(cloud, table, saved, 0, 3, codec));
+    for (const std::uint64_t end : {std::uint64_t(1) << 62, (std::uint64_t(1) << 62) + 1})
+    {
+        LeBytes block;
+        block.u64(0).u64(end);
+        std::string bytes(block.data.begin(), block.data.end());
+        bytes += saved.str().substr(16);
+        std::istringstream in(bytes);
+        PointData target;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(load_point_data_in_range(target, table, in, codec)) << end;
+        EXPECT_NE(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()).find("is larger than the data"),
+                  std::string::npos);
+        EXPECT_EQ(target.size(), 0u);
+    }
+}
+
 }  // namespace

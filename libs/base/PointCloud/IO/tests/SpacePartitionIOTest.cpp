@@ -152,9 +152,20 @@ TEST(SpacePartitionIO, DamagedStoredForms)
              poke<std::int32_t>(b, 60, 8);
          },
          ""},
+        {"grid_product_wraps_to_zero",  // 2^30 * 2^30 * 16 = 2^64, no cells
+         [](auto& b) {
+             poke<std::int32_t>(b, 52, 1 << 30);
+             poke<std::int32_t>(b, 56, 1 << 30);
+             poke<std::int32_t>(b, 60, 16);
+             poke<std::uint64_t>(b, 84, 0);
+         },
+         ""},
         {"cell_count_oversized", [](auto& b) { poke<std::uint64_t>(b, 84, 1ull << 50); }, ""},
         {"cell_count_beyond_stream", [](auto& b) { poke<std::uint64_t>(b, 84, 4); }, ""},
         {"range_count_oversized", [](auto& b) { poke<std::uint64_t>(b, 104, 1ull << 60); },
+         "Could not read data of cell: 0 / 3"},
+        // 1085102592571150096 ranges of 17 bytes are 2^64 + 16 bytes.
+        {"range_count_wraps", [](auto& b) { poke<std::uint64_t>(b, 104, 1085102592571150096ull); },
          "Could not read data of cell: 0 / 3"},
         {"cell_outside_grid", [](auto& b) { poke<std::int32_t>(b, 92, 3); }, "Could not read data of cell: 0 / 3"},
         {"range_end_before_first", [](auto& b) { poke<std::uint64_t>(b, 92 + 20 + 3 + 16 + 8, 5); },
