@@ -236,8 +236,6 @@ bool ImportTaskProcess::readCellCloud(const Vec3i& key, PointDataOOC::CompactPoi
     cloud.request_status_bits();
     if (outside) compact->keep_points(keep);
     cloud.trajectory() = data->poseRegistry.trajectory;
-    cloud.request_normals();
-    cloud.request_cliplines();
     return true;
 }
 
@@ -268,6 +266,8 @@ bool ImportTaskProcess::processCellSteps(const ImportCellKey& k)
         std::vector<std::uint8_t> mask;
         selectRepresentativesPerCell(cloud, parameters.pointFilter.cell_size_post_filter, mask, true);
         cloud.keep_points(mask);
+        cloud.request_normals();
+        cloud.request_cliplines();
     } else if (cloud.size() > 0) {
         auto normals = std::make_shared<GridNormals>(&cloud, parameters.normalEstimation, nullptr, false);
         normals->build_cells();

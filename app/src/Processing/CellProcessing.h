@@ -75,8 +75,10 @@ signals:
 private:
     bool processCellSteps(const ImportCellKey& key);
     // The chunk of the store cell `key` (its points inside the crop) and its cloud for the normal
-    // estimation: pre-filtered, with the registry's poses, normals and clip lines requested.
-    // False when the chunk cannot be read.
+    // estimation: pre-filtered, with the registry's poses. Normals and clip lines are left to
+    // the estimation, which adds them when it writes its samples (the estimation's working set
+    // is the stage's largest, and every point but the samples goes then). False when the chunk
+    // cannot be read.
     bool readCellCloud(const Vec3i& key, PointDataOOC::CompactPointDataPtr& compact, PointData& cloud);
 
     int m_id;

@@ -30,7 +30,24 @@
 #include <utility>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace Xol {
+
+namespace {
+
+// Hands the free pages of the heap (every thread's arena) back to the system; elsewhere the
+// allocator keeps what it keeps.
+void releaseFreedHeap()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace
 
 void registerWorkerError()
 {
@@ -474,6 +491,9 @@ void Worker::slotImportProcessThreadFinished(int index, int code)
 void Worker::finishProcessStage()
 {
     m_cellQueue.borderSamples.reset();  // every processor is done with it
+    // The chunks and estimations of the processors are freed: the jobs after the import do
+    // not start on top of the pages their allocations leave in the heap.
+    releaseFreedHeap();
     QThread::msleep(1000);
     CloudObject* cloud = activeProjectCloud(AppData::instance());
     ScanImportData* data = importData(AppData::instance());

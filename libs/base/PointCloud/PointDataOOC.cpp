@@ -59,21 +59,6 @@ std::filesystem::path fspath(const std::string& path)
 using StreamIO::get;
 using StreamIO::put;
 
-// The cell of a transformed point, or false when the point cannot be binned (not finite,
-// or beyond the supported cell range).
-bool finite_in_range(const Vec3f& p, float voxel_size)
-{
-    for (int a = 0; a < 3; ++a) {
-        if (!std::isfinite(p[a]))
-            return false;
-        bool ok = true;
-        const int c = grid_detail::round_to_cell(p[a] / voxel_size, &ok);
-        if (!ok || c > kMaxCellCoordinate || c < -kMaxCellCoordinate)
-            return false;
-    }
-    return true;
-}
-
 // A point near a face of its cell is also stored in the neighbour's margin, and each copy is
 // quantised in its own cell's box. Cropping a cell keeps the points whose decoded position d
 // (relative to the box origin) satisfies margin <= d <= extent - margin on every axis; with
@@ -89,17 +74,19 @@ void settle_margin_code(CompactPointData& cell, size_t e, const Vec3i& c, const 
     for (int a = 0; a < 3; ++a) {
         const float o = cell.origin[a];
         auto d = [&](unsigned short code) { return CompactPointData::decode_coordinate(code, o, cell.extent) - o; };
+        // Each code's decoded offset is computed once.
+        float v = d(q[a]);
         if (c[a] == own[a]) {
-            while (margin > d(q[a]) && q[a] < 65535)
-                ++q[a];
-            while (d(q[a]) > high && q[a] > 0)
-                --q[a];
+            while (margin > v && q[a] < 65535)
+                v = d(++q[a]);
+            while (v > high && q[a] > 0)
+                v = d(--q[a]);
         } else if (c[a] > own[a]) {  // the point lies below this cell's own box
-            while (!(margin > d(q[a])) && q[a] > 0)
-                --q[a];
+            while (!(margin > v) && q[a] > 0)
+                v = d(--q[a]);
         } else {  // above it
-            while (!(d(q[a]) > high) && q[a] < 65535)
-                ++q[a];
+            while (!(v > high) && q[a] < 65535)
+                v = d(++q[a]);
         }
     }
 }
@@ -164,56 +151,122 @@ bool PointDataOOC::add_point_cloud(const PointData& cloud, int cloud_id, const M
     const int mask = requested_properties;
     const float extent =
         static_cast<float>(static_cast<double>(grid.voxel_size) + 2.0 * static_cast<double>(grid.voxel_margin));
-
-    std::vector<Vec3i> targets;
-    targets.reserve(4);
-    Vec3i last_coord(0, 0, 0);
-    CompactPointData* last_cell = nullptr;
-    size_t skipped = 0;
     const size_t n = std::min<size_t>(static_cast<size_t>(cloud.size()), points->size());
-    for (size_t i = 0; i < n; ++i) {
+
+    // Two passes over the points: the first counts the points of every local cell, so that
+    // each cell is sized once; the second fills the cells, every point in its cells in the
+    // order of the points, as appending one point after the other would.
+    struct Fill
+    {
+        CompactPointData* cell = nullptr;
+        size_t count = 0;  // first pass: points of the cell; second pass: points written
+    };
+    std::vector<Fill> fills;
+    CellMap3<std::uint32_t> fill_of;  // local cell -> its entry in fills
+    // The last cells asked for: a point's cells are mostly those of the point before.
+    constexpr int kRecent = 4;
+    Vec3i recent_coord[kRecent];
+    std::uint32_t recent_fill[kRecent];
+    int recent_count = 0, recent_next = 0;
+    auto fill_index = [&](const Vec3i& c) -> std::uint32_t {
+        for (int k = 0; k < recent_count; ++k)
+            if (recent_coord[k] == c)
+                return recent_fill[k];
+        const auto [at, fresh] = fill_of.try_emplace(c, static_cast<std::uint32_t>(fills.size()));
+        if (fresh) {
+            LocalGrid::Cell& record = local.insert(c, nullptr);
+            record.data = std::make_shared<CompactPointData>(local.cell_origin(c, 1), extent, mask);
+            fills.push_back(Fill{record.data.get(), 0});
+        }
+        recent_coord[recent_next] = c;
+        recent_fill[recent_next] = at->second;
+        recent_next = (recent_next + 1) % kRecent;
+        recent_count = std::min(recent_count + 1, kRecent);
+        return at->second;
+    };
+    // The transformed point i and its cells (its own first, as cells_of_point lists them);
+    // false for a point that cannot be binned.
+    const float half_inner =
+        static_cast<float>(static_cast<double>(grid.voxel_size) * 0.5 - static_cast<double>(grid.voxel_margin));
+    auto place = [&](size_t i, Vec3f& p, Vec3i* targets, int& count) {
         const Vec3f& src = (*points)[i];
         const Vec3d t = M.transform_point(Vec3d(src[0], src[1], src[2]));
-        const Vec3f p(static_cast<float>(t[0]), static_cast<float>(t[1]), static_cast<float>(t[2]));
-        if (!finite_in_range(p, grid.voxel_size)) {
+        p = Vec3f(static_cast<float>(t[0]), static_cast<float>(t[1]), static_cast<float>(t[2]));
+        Vec3i c;
+        for (int a = 0; a < 3; ++a) {
+            // Not finite, or beyond the supported cell range: the point cannot be binned.
+            if (!std::isfinite(p[a]))
+                return false;
+            bool ok = true;
+            c[a] = grid_detail::round_to_cell(p[a] / grid.voxel_size, &ok);
+            if (!ok || c[a] > kMaxCellCoordinate || c[a] < -kMaxCellCoordinate)
+                return false;
+        }
+        targets[0] = c;
+        count = 1;
+        for (int a = 0; a < 3; ++a) {
+            const float d = p[a] - grid.voxel_size * static_cast<float>(c[a]);
+            if (d > half_inner) {
+                targets[count] = c;
+                targets[count++][a] += 1;
+            } else if (d < -half_inner) {
+                targets[count] = c;
+                targets[count++][a] -= 1;
+            }
+        }
+        return true;
+    };
+
+    size_t skipped = 0;
+    Vec3i targets[4];
+    int target_count = 0;
+    Vec3f p;
+    for (size_t i = 0; i < n; ++i) {
+        if (!place(i, p, targets, target_count)) {
             ++skipped;
             continue;
         }
-        local.cells_of_point(p, targets);
+        for (int k = 0; k < target_count; ++k)
+            ++fills[fill_index(targets[k])].count;
+    }
+    for (Fill& fill : fills) {
+        // New points get the defaults of a grown cell; every point is then written below.
+        fill.cell->resize(fill.count);
+        fill.count = 0;
+    }
+    const bool with_normals = normals && (mask & CompactNormals);
+    const bool with_colors = colors && (mask & CompactColors);
+    const bool with_intensities = intensities && (mask & CompactIntensities);
+    const bool with_cloud = cloud_id != -1 && (mask & CompactCloudIndices);
+    const bool with_poses = (mask & CompactPoseIndices) != 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (!place(i, p, targets, target_count))
+            continue;
         Vec3f normal;
-        if (normals && (mask & CompactNormals)) {
+        if (with_normals) {
             const Vec3f& nv = (*normals)[i];
             const Vec3d tn = M.transform_vector(Vec3d(nv[0], nv[1], nv[2]));
             normal = Vec3f(static_cast<float>(tn[0]), static_cast<float>(tn[1]), static_cast<float>(tn[2]));
             const float len = normal.norm();
             normal /= len;
         }
-        for (const Vec3i& c : targets) {
-            CompactPointData* cell = nullptr;
-            if (last_cell && last_coord == c) {
-                cell = last_cell;
-            } else {
-                bool fresh = false;
-                LocalGrid::Cell& record = local.insert(c, nullptr, &fresh);
-                if (fresh)
-                    record.data = std::make_shared<CompactPointData>(local.cell_origin(c, 1), extent, mask);
-                cell = record.data.get();
-                last_coord = c;
-                last_cell = cell;
-            }
-            const size_t e = cell->append_default_point();
+        for (int k = 0; k < target_count; ++k) {
+            const Vec3i& c = targets[k];
+            Fill& fill = fills[fill_index(c)];
+            CompactPointData* cell = fill.cell;
+            const size_t e = fill.count++;
             cell->set_point(e, p);
             if (grid.voxel_margin > 0.0f)
-                settle_margin_code(*cell, e, c, targets.front(), grid.voxel_margin);
-            if (normals && (mask & CompactNormals))
+                settle_margin_code(*cell, e, c, targets[0], grid.voxel_margin);
+            if (with_normals)
                 cell->set_normal(e, normal);
-            if (colors && (mask & CompactColors))
+            if (with_colors)
                 (*cell->colors())[e] = (*colors)[i];
-            if (intensities && (mask & CompactIntensities))
+            if (with_intensities)
                 (*cell->intensities())[e] = (*intensities)[i];
-            if (cloud_id != -1 && (mask & CompactCloudIndices))
+            if (with_cloud)
                 (*cell->cloud_indices())[e] = static_cast<unsigned short>(cloud_id);
-            if (mask & CompactPoseIndices)
+            if (with_poses)
                 (*cell->pose_indices())[e] = poses ? (*poses)[i] : 0u;
         }
     }
@@ -340,6 +393,8 @@ PointDataOOC::CompactPointDataPtr PointDataOOC::read_chunk(const Cell& record, s
         LOG_ERROR("Unknown chunk type: {}", type);
         return nullptr;
     }
+    // The blocks add up to the grid's count: the arrays are sized once, not grown per block.
+    cell->reserve(static_cast<size_t>(record.data.np));
     while (!stream_at_end(in)) {
         std::uint64_t n = 0;
         if (!get(in, n)) {

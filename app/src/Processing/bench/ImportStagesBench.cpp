@@ -5,7 +5,8 @@
 // room in eight files with four readers and four processors, as the window does (the 10 M
 // case is for a manual run: --benchmark_filter=BM_ImportAllStages/10000000). Stage times
 // include each stage's one-second pause before it finishes; the cpu_s counters are the
-// process's user + system time of the stage (all threads).
+// process's user + system time of the stage (all threads). BM_ImportAllStages's peak_MB is the
+// process's peak resident set from the start of the import to the end of the region job.
 //   XolAppProcessingBench --benchmark_filter=BM_Import
 #include "CloudObject/CloudObject.h"
 #include "CloudObject/DrawableSplatData.h"
@@ -22,6 +23,7 @@
 #include "Processing/tests/ImportTestSupport.h"
 #include "Processing/tests/WorkerJobRun.h"
 #include "Utils/Logger.h"
+#include "Utils/MemoryInfo.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -37,6 +39,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -353,6 +356,10 @@ PointData canonicalOrder(const PointData& cloud)
     return sorted;
 }
 
+// The process's peak resident set (VmHWM) set back to its present size, so that the peak read
+// later is that of what runs in between (Linux; elsewhere the peak stays that of the process).
+void resetPeakResidentSet() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 // Reading, processing and regions over `files` files with `threads` readers and processors.
 void BM_ImportAllStages(benchmark::State& state)
 {
@@ -366,18 +373,25 @@ void BM_ImportAllStages(benchmark::State& state)
     double digest = 0.0;
     std::pair<double, double> cloudDigests, storeDigests;
     bool ok = false;
+    double peak = 0.0;
     for (auto _ : state) {
         QTemporaryDir folder;
+        resetPeakResidentSet();
         stages = runStages(input, int(state.range(2)), folder.path());
         if (CloudObject* cloud = activeProjectCloud(AppData::instance())) {
             if (cloud->splat_data()) cloudDigests = projectCloudDigests(cloud->splat_data()->points);
-            if (cloud->ooc_store()) storeDigests = projectStoreDigests(*cloud->ooc_store());
+            // The digest's cells leave the cache again: they are not the import's memory.
+            if (cloud->ooc_store()) {
+                storeDigests = projectStoreDigests(*cloud->ooc_store());
+                cloud->ooc_store()->cache.clear();
+            }
         }
         const double cpu = stagesBenchCpuSeconds();
         const auto begin = std::chrono::steady_clock::now();
         Testing::JobRun job([](Worker& w) { w.computeRegions(); }, nullptr, nullptr, 3600000);
         regionSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         regionCpu = stagesBenchCpuSeconds() - cpu;
+        peak = std::max(peak, double(process_peak_working_set_bytes()) / 1048576.0);
         state.SetIterationTime(stages.seconds + regionSeconds);
         ok = stages.ok && job.results == std::vector<int>{4};
         if (CloudObject* cloud = activeProjectCloud(AppData::instance()))
@@ -408,6 +422,7 @@ void BM_ImportAllStages(benchmark::State& state)
     state.counters["project_normals_digest"] = cloudDigests.second;
     state.counters["store_digest"] = storeDigests.first;
     state.counters["store_normals_digest"] = storeDigests.second;
+    state.counters["peak_MB"] = peak;
 }
 // points, files, reader and processor threads (one thread: the same regions every run).
 BENCHMARK(BM_ImportAllStages)

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -376,6 +377,62 @@ TEST(PointDataOOCTest, CroppedMarginsKeepEveryPointOnce)
         for (size_t i = 0; i < pts.size(); ++i) {
             ASSERT_EQ(cropped[i], 1) << "point " << i << " " << pts[i];
             ASSERT_EQ(masked[i], 1) << "point " << i << " " << pts[i];
+        }
+    }
+}
+
+// A scan whose points jump between many cells (more than a point's own cells and those of the
+// points just before): every cell holds exactly the points whose cells include it, in the
+// order of the scan, each with its own values and the defaults of what the scan lacks.
+TEST(PointDataOOCTest, InterleavedCellsGetTheirPointsInScanOrder)
+{
+    TempFolder dir;
+    PointDataOOC store(dir.file("c.oocbin"), 0);
+    const float voxel = 1.0f, margin = 0.1f;
+    store.clear_storage(voxel, margin, 1 | 4 | 8 | 32);
+    // Cells (x, y, 0) for x, y in 0 .. 3, taken in a scrambled order; every third point near
+    // a face, so that it goes to a neighbour too, others with the same x or the same y.
+    std::vector<Vec3f> pts;
+    for (int i = 0; i < 600; ++i) {
+        const int cell = (i * 7 + i / 16) % 16;
+        const float x = float(cell % 4), y = float(cell / 4);
+        const float dx = (i % 3 == 0) ? 0.47f : -0.2f + 0.001f * float(i % 50);
+        const float dy = (i % 5 == 0) ? -0.46f : 0.1f;
+        pts.push_back(Vec3f(x + dx, y + dy, 0.0f));
+    }
+    PointData cloud = cloud_of(pts);
+    cloud.add_intensities8();
+    cloud.ensure_pose_indices();
+    for (size_t i = 0; i < pts.size(); ++i) {
+        (*cloud.intensities8())[i] = static_cast<unsigned char>(i % 251);
+        (*cloud.pose_indices())[i] = static_cast<unsigned int>(i);
+    }
+    ASSERT_TRUE(store.add_point_cloud(cloud, -1, Matrix4x4(), nullptr, false));
+
+    InfSparseGridT<int, 3> grid;
+    grid.init(voxel, margin);
+    std::map<std::array<int, 3>, std::vector<unsigned int>> expected;
+    std::vector<Vec3i> targets;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        grid.cells_of_point(pts[i], targets);
+        for (const Vec3i& c : targets) expected[{c[0], c[1], c[2]}].push_back(static_cast<unsigned int>(i));
+    }
+    ASSERT_EQ(store.grid.size(), expected.size());
+    for (const auto& [key, ids] : expected) {
+        const Vec3i c(key[0], key[1], key[2]);
+        SCOPED_TRACE(testing::Message() << c);
+        const PointDataOOC::Cell* record = store.grid.find(c);
+        ASSERT_NE(record, nullptr);
+        std::vector<size_t> starts;
+        auto cell = store.read_chunk(*record, starts);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(*cell->pose_indices(), ids);
+        for (size_t k = 0; k < cell->size(); ++k) {
+            const unsigned int id = (*cell->pose_indices())[k];
+            ASSERT_LT(id, pts.size());
+            EXPECT_EQ((*cell->intensities())[k], id % 251);
+            EXPECT_EQ((*cell->colors())[k], Vec3uc(255, 255, 255)) << "the scan has no colours";
+            EXPECT_LT((cell->point(k) - pts[id]).max_abs(), 2.0f * (voxel + 2 * margin) / 65535.0f);
         }
     }
 }
