@@ -1,5 +1,6 @@
 #include "PoissonKit/IsoSurfaceExtractor.h"
 
+#include "PoissonKit/BSplineData.h"
 #include "PoissonKit/FEMEvaluator.h"
 #include "PoissonKit/HugePages.h"
 #include "PoissonKit/MultigridFinalizer.h"
@@ -939,10 +940,13 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
     std::vector<std::uint64_t> bad(threads, 0);
     const double scale = std::ldexp(1.0, -d.maxDepth);
     const bool withGradients = nonLinearFit || gradients;
-    // No function is finer than the finest leaves, so along an edge of one the function is linear
-    // and the fit is the line through the two values: only the longer edges fit their ends'
-    // derivatives, and without gradients to output only their ends are evaluated.
-    const auto fits_ends = [&](std::uint32_t size) { return nonLinearFit && size > 1; };
+    // No function is finer than the finest leaves, so along an edge of one a degree-1 function is
+    // linear and the fit is the line through the two values: with degree 1 only the longer edges
+    // fit their ends' derivatives, and without gradients to output only their ends are evaluated.
+    // Higher degrees are curved along every edge (a quadratic along a finest leaf's, which the
+    // cubic holds exactly): every edge fits its ends.
+    const bool curvedOnFinest = signature_degree(d.signature) > 1;
+    const auto fits_ends = [&](std::uint32_t size) { return nonLinearFit && (size > 1 || curvedOnFinest); };
     const auto needs_ends = [&](std::uint32_t size) { return gradients || fits_ends(size); };
     // The gradients at the ends of the crossing edges, each corner once, in the order of their
     // owners (so the evaluator reuses its walk). An end is its owner's leaf index and its slot in
@@ -1057,7 +1061,7 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
         const double v1 = double(d.value_at(highSlot)) - double(d.iso);
         const double h = double(size) * scale;
         // The derivatives along the edge in its parameter, from inside it: above its low end,
-        // below its high end (the line's on an edge of a finest leaf).
+        // below its high end (the line's on a degree-1 edge of a finest leaf).
         double m0 = v1 - v0, m1 = v1 - v0;
         if (fits_ends(size))
         {

@@ -29,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 
 using namespace Xol;
@@ -347,10 +349,12 @@ TEST_F(PoissonEndToEndTest, ProgressPassesTheFourStagesInOrderEachEndingAtOne)
     }
 }
 
-// Work between reports, measured on a clock that moves a quarter second at every reading (the run
-// reads it when its thread polls for a cancel between the chunks of a loop, and at every report):
-// no stretch of more than 2 s on that clock passes without a report, in any stage (a step without
-// the end it reports towards sends none while it works).
+// Work between reports, measured two ways. On a clock that moves a quarter second at every
+// reading (the run reads it when its thread polls for a cancel between the chunks of a loop, and
+// at every report), no stretch of more than 2 s passes without a report, in any stage (a step
+// without the end it reports towards sends none while it works). That clock cannot see a step that
+// never polls, however long it runs: the processor time of the run's thread between two reports
+// does, and no such stretch takes more than a small share of the whole run's.
 TEST_F(PoissonEndToEndTest, ProgressReportsAtLeastEveryTwoSecondsOfWork)
 {
     E2eCloud cloud;
@@ -359,24 +363,53 @@ TEST_F(PoissonEndToEndTest, ProgressReportsAtLeastEveryTwoSecondsOfWork)
     prtest::set_param(prtest::params().depth, 8);
     prtest::set_param(prtest::params().threads, 3);
     prtest::params().inCore.set = true;
+    clockid_t runThread;
+    ASSERT_EQ(pthread_getcpuclockid(pthread_self(), &runThread), 0);
+    const auto cpu_seconds = [runThread] {
+        timespec t{};
+        clock_gettime(runThread, &t);
+        return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+    };
     double now = 0.0;
     prkit::RunControl::set_clock([&now] { return now += 0.25; });
-    std::vector<std::pair<double, int>> reports{{0.0, -1}};
-    PoissonRecon::set_progress_callback([&](PoissonStage s, double) { reports.push_back({now, int(s)}); });
+    struct Report
+    {
+        double ticks, cpu;
+        int stage;
+        double fraction;
+    };
+    std::vector<Report> reports{{0.0, cpu_seconds(), -1, 0.0}};
+    PoissonRecon::set_progress_callback(
+        [&](PoissonStage s, double f) { reports.push_back({now, cpu_seconds(), int(s), f}); });
     ASSERT_TRUE(PoissonRecon::run());
+    reports.push_back({now, cpu_seconds(), 4, 1.0});  // the run's end
     PoissonRecon::set_progress_callback(nullptr);
     prkit::RunControl::set_clock(nullptr);
-    double longest = 0.0;
-    int stageOfLongest = -1;
+    const double total = reports.back().cpu - reports.front().cpu;
+    double longest = 0.0, longestCpu = 0.0;
+    std::size_t atLongest = 0, atLongestCpu = 0;
     for (std::size_t i = 1; i < reports.size(); ++i)
-        if (reports[i].first - reports[i - 1].first > longest)
+    {
+        if (reports[i].ticks - reports[i - 1].ticks > longest)
         {
-            longest = reports[i].first - reports[i - 1].first;
-            stageOfLongest = reports[i].second;
+            longest = reports[i].ticks - reports[i - 1].ticks;
+            atLongest = i;
         }
-    std::printf("%zu reports over %.1f s on the clock, the longest gap %.2f s (before a report of stage %d)\n",
-                reports.size() - 1, now, longest, stageOfLongest);
-    EXPECT_LE(longest, 2.0) << "stage " << stageOfLongest;
+        if (reports[i].cpu - reports[i - 1].cpu > longestCpu)
+        {
+            longestCpu = reports[i].cpu - reports[i - 1].cpu;
+            atLongestCpu = i;
+        }
+    }
+    const auto where = [&](std::size_t i) {
+        return testing::Message() << "after stage " << reports[i - 1].stage << " at " << reports[i - 1].fraction
+                                  << ", before stage " << reports[i].stage << " at " << reports[i].fraction;
+    };
+    std::printf("%zu reports over %.1f s on the clock, the longest gap %.2f s; %.3f s of the run thread's time, "
+                "the longest gap %.4f s (%.1f %%)\n",
+                reports.size() - 2, now, longest, total, longestCpu, 100.0 * longestCpu / total);
+    EXPECT_LE(longest, 2.0) << where(atLongest);
+    EXPECT_LE(longestCpu, 0.05 * total) << where(atLongestCpu);
     EXPECT_GT(reports.size(), 40u);
 }
 
@@ -587,23 +620,28 @@ TEST_F(PoissonEndToEndTest, ClosedSphereGivesOneClosedSurfaceThroughEverySample)
 }
 
 // Shapes whose surface is known, sampled evenly: the surface must pass through the samples, on
-// neither side of them (signed distance + where the surface lies on the normals' side), and as
-// close as the method's own tool brings it (its figures times 1.2: the sphere of radius 1 and the
-// 2 x 1.5 x 1 box at depth 8 from 20,000 points, input to mesh mean 0.116 and 0.608 mm, p99 0.64
-// and 3.9 mm, the box's area 12.87 m^2 of 13, held to within 1.5 %). The plane crosses the unit cube (no box pass)
-// between two grid planes of the finest depth, at a quarter, at the middle, and on one.
+// neither side of them (signed distance + where the surface lies on the normals' side), in one
+// piece of the expected form (a closed surface; a plane an open sheet that ends only on the cube's
+// faces) with about the vertex count it has, and as close as the reconstruction brings it (its
+// figures below times about 1.4: a doubled error fails). For reference, the method's own tool on
+// the sphere of radius 1 and the 2 x 1.5 x 1 box at depth 8 from 20,000 points: input to mesh
+// mean 0.116 and 0.608 mm, p99 0.64 and 3.9 mm, the box's area 12.87 m^2 of 13 (held here to
+// within 1.5 %). The plane crosses the unit cube (no box pass) between two grid planes of the
+// finest depth, at a quarter, at the middle, and on one. The degree-2 sphere is the library's
+// other degree, whose edge roots come from the cubic through their ends' derivatives.
 TEST_F(PoissonEndToEndTest, KnownSurfacesPassThroughTheirSamplesWithoutBias)
 {
     struct Case
     {
         const char* name;
-        int depth;
+        int depth, degree;
         std::function<void(E2eCloud&)> make;
-        bool unitCube;
+        bool unitCube;      // a plane through the unit cube; otherwise a closed surface
         double cell;        // the finest cell, in the points' units
         double signedMean;  // largest |signed mean|, in cells
         double mean, p99;   // largest input to mesh mean and 99th percentile, in the points' units
         double area;        // expected surface area (0: not checked), within 1.5 % (the tool: 1 %)
+        std::size_t vertices;  // the vertex count it reaches, held to within 10 %
     };
     const auto plane = [](double offset) {
         return [offset](E2eCloud& c) {
@@ -614,15 +652,20 @@ TEST_F(PoissonEndToEndTest, KnownSurfacesPassThroughTheirSamplesWithoutBias)
                 c.add({u(rng), u(rng), z}, {0.0, 0.0, 1.0});
         };
     };
-    const double planeCell = 1.0 / 128.0;
+    const auto sphere = [](E2eCloud& c) { c.add_sphere(20000, {0, 0, 0}, 1.0, 1.0, nullptr, 1, 9); };
+    const double planeCell = 1.0 / 128.0, cell8 = 2.2 / 256.0;
+    // What the reconstruction reaches: signed mean (cells), mean, p99 and vertices per case, in order:
+    //   6e-5, 4.12e-6, 4.14e-5, 24323; 5.5e-4, 4.15e-5, 2.43e-4, 14198; 6.5e-4, 5.07e-5, 3.70e-4, 14404;
+    //   1.98e-3, 8.80e-5, 3.58e-4, 63557; 3.80e-3, 2.69e-4, 3.15e-3, 46020; 2.87e-3, 7.44e-5, 2.71e-4, 63482
+    // (the degree-2 sphere with straight-line roots on the finest edges: 1.12e-4 and 3.72e-4).
     const std::vector<Case> cases = {
-        {"plane on a grid plane", 7, plane(0.0), true, planeCell, 1e-3, 0.01 * planeCell, 0.1 * planeCell, 0.0},
-        {"plane at a quarter", 7, plane(0.25), true, planeCell, 1e-3, 0.01 * planeCell, 0.1 * planeCell, 0.0},
-        {"plane at the middle", 7, plane(0.5), true, planeCell, 1e-3, 0.01 * planeCell, 0.1 * planeCell, 0.0},
-        {"sphere", 8, [](E2eCloud& c) { c.add_sphere(20000, {0, 0, 0}, 1.0, 1.0, nullptr, 1, 9); }, false,
-         2.2 / 256.0, 0.01, 1.2 * 0.116e-3, 1.2 * 0.64e-3, 4.0 * M_PI},
-        {"box", 8, [](E2eCloud& c) { c.add_box(20000, {-1.0, -0.75, -0.5}, {1.0, 0.75, 0.5}, 9); }, false,
-         2.2 / 256.0, 0.02, 1.2 * 0.608e-3, 1.2 * 3.9e-3, 13.0},
+        {"plane on a grid plane", 7, 1, plane(0.0), true, planeCell, 1e-4, 6e-6, 6e-5, 0.0, 24323},
+        {"plane at a quarter", 7, 1, plane(0.25), true, planeCell, 8e-4, 6e-5, 3.4e-4, 0.0, 14198},
+        {"plane at the middle", 7, 1, plane(0.5), true, planeCell, 9e-4, 7e-5, 5.2e-4, 0.0, 14404},
+        {"sphere", 8, 1, sphere, false, cell8, 2.8e-3, 1.25e-4, 5e-4, 4.0 * M_PI, 63557},
+        {"box", 8, 1, [](E2eCloud& c) { c.add_box(20000, {-1.0, -0.75, -0.5}, {1.0, 0.75, 0.5}, 9); }, false, cell8,
+         5.5e-3, 3.8e-4, 4.4e-3, 13.0, 46020},
+        {"sphere, degree 2", 7, 2, sphere, false, 2.2 / 128.0, 4e-3, 9.7e-5, 3.5e-4, 4.0 * M_PI, 63482},
     };
     for (const Case& c : cases)
     {
@@ -632,6 +675,7 @@ TEST_F(PoissonEndToEndTest, KnownSurfacesPassThroughTheirSamplesWithoutBias)
         cloud.publish(false);
         prtest::clear_parameters();
         prtest::set_param(prtest::params().depth, c.depth);
+        prtest::set_param(prtest::params().degree, c.degree);
         prtest::set_param(prtest::params().threads, 4);
         if (c.unitCube)
             prtest::set_param(prtest::params().scale, 0.f);
@@ -644,8 +688,28 @@ TEST_F(PoissonEndToEndTest, KnownSurfacesPassThroughTheirSamplesWithoutBias)
         double area = 0.0;
         for (const auto& poly : result.polygons)
             area += 0.5 * result.normal(poly).norm();
-        std::printf("%s: signed mean %.5f cells (%.3f on the normals' side), mean %.5f p99 %.5f max %.5f, area %.4f\n",
-                    c.name, d.signedMean / c.cell, d.normalSide, d.mean, d.p99, d.max, area);
+        std::printf("%s: signed mean %.3g cells (%.3f on the normals' side), mean %.3g p99 %.3g max %.3g, area %.4f, "
+                    "%zu vertices\n",
+                    c.name, d.signedMean / c.cell, d.normalSide, d.mean, d.p99, d.max, area, result.vertices.size());
+        const auto& t = result.topology;
+        EXPECT_EQ(t.components, 1);
+        if (c.unitCube)
+        {
+            // One open sheet, ending on the unit cube's faces only.
+            EXPECT_EQ(t.closedComponents, 0);
+            EXPECT_EQ(t.nonManifoldEdges + t.misorientedEdges + t.degenerateFaces, 0u);
+            EXPECT_EQ(prtest::boundary_edges_off_cube(result.vertices, result.polygons, {0, 0, 0}, {1, 1, 1}, 1.0), 0u);
+        }
+        else
+        {
+            EXPECT_TRUE(t.closed_oriented_manifold())
+                << "boundary " << t.boundaryEdges << " non-manifold " << t.nonManifoldEdges << " misoriented "
+                << t.misorientedEdges << " degenerate " << t.degenerateFaces;
+            EXPECT_EQ(t.closedComponents, 1);
+            EXPECT_EQ(t.euler(), 2);
+        }
+        EXPECT_GT(double(result.vertices.size()), 0.9 * double(c.vertices));
+        EXPECT_LT(double(result.vertices.size()), 1.1 * double(c.vertices));
         EXPECT_LT(std::fabs(d.signedMean), c.signedMean * c.cell);
         EXPECT_LT(d.mean, c.mean);
         EXPECT_LT(d.p99, c.p99);

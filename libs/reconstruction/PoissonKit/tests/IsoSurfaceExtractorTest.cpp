@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -354,6 +355,110 @@ TEST_F(IsoSurfaceExtractorTest, DeepNarrowTreesGiveTheSameClosedSurfaceOnEveryTh
                    std::fabs(p[2] - point[2]) < 4 * cell;
         }));
     }
+}
+
+// Every iso-vertex against the root of the tree's own function along its edge, found by bisection
+// in double precision. Degree 1 with depth-3 hats is trilinear in each depth-3 cell: along every
+// edge a line, but with a kink at every depth-3 grid point, so a coarse edge's cubic is exact only
+// with each end's derivative from inside the edge. Degree 2 is quadratic along an edge of a
+// finest leaf (its knots are the cell boundaries), which the cubic holds exactly and a line does
+// not. Errors in finest cells along the edge.
+TEST_F(IsoSurfaceExtractorTest, EdgeRootsLieOnTheirEdgesFunction)
+{
+    constexpr int kNeumannDegree2 = 8;
+    struct Case
+    {
+        const char* name;
+        int signature;
+        bool finerCoefficients;  // small random coefficients below depth 3 too
+        double maxError, meanError, nearEndError;  // in finest cells
+    };
+    // With coefficients at every depth a coarse edge also carries the kinks of its finer
+    // neighbours' functions, which no cubic holds: bounds near what the fit reaches there (a line
+    // on the coarse edges of degree 1 gives 1.2, 0.0047 and 0.21; on the finest of degree 2, 0.67,
+    // 0.039 and 0.035).
+    const Case cases[] = {
+        {"degree 1, depth-3 hats", kNeumannDegree1, false, 1e-4, 1e-5, 1e-4},
+        {"degree 2, depth-3 functions", kNeumannDegree2, false, 1e-4, 1e-5, 1e-4},
+        {"degree 1, functions at every depth", kNeumannDegree1, true, 0.8, 2.5e-3, 0.07},
+        {"degree 2, functions at every depth", kNeumannDegree2, true, 0.13, 7e-4, 0.05},
+    };
+    ThreadPool::init(ThreadPool::ParallelType::ThreadPool, 2);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        IsoFixture fixture(5, 6, 0.5, iso_sphere_field);
+        const FEMTree& tree = *fixture.tree;
+        int maxDepth = 0;
+        tree.for_each_node([&](const FEMTreeNode& n) { maxDepth = std::max(maxDepth, tree.depth(n)); });
+        ASSERT_EQ(maxDepth, 6);
+        if (c.finerCoefficients)
+        {
+            std::mt19937 rng(91);
+            std::uniform_real_distribution<float> u(-0.01f, 0.01f);
+            tree.for_each_node([&](const FEMTreeNode& n) {
+                if (tree.depth(n) > 3)
+                    fixture.solution[std::size_t(n.nodeIndex)] = u(rng);
+            });
+        }
+        constexpr float kIso = 0.01f;
+        IsoStatistics stats;
+        IsoSurfaceCore core(tree, fixture.solution, c.signature, kIso);
+        core.set_corners(stats);
+        core.set_roots(true, false, stats);
+        const std::span<const IsoRoot> roots = core.roots();
+        ASSERT_GT(roots.size(), 1500u);
+        MultiThreadedEvaluator evaluator(tree, fixture.solution, c.signature, 1);
+        const double cell = std::ldexp(1.0, -maxDepth);
+        double maxError = 0.0, sum = 0.0, nearEndMax = 0.0;
+        std::size_t coarse = 0, nearEnds = 0;
+        for (const IsoRoot& r : roots)
+        {
+            const int axis = int(r.key & 3);
+            const std::uint64_t vertex = r.key >> 2;
+            double low[3];
+            for (int k = 0; k < 3; ++k)
+                low[k] = double((vertex >> (20 * k)) & 0xfffff) * cell;
+            const double length = std::ldexp(1.0, -tree.depth(*r.node));
+            const auto f = [&](double t) {
+                Point<float, 3> p{{float(low[0]), float(low[1]), float(low[2])}};
+                p[unsigned(axis)] = float(low[axis] + t * length);
+                return evaluator.value(p, 0) - double(kIso);
+            };
+            double a = 0.0, b = 1.0;
+            const bool rising = f(0.0) < 0.0;
+            for (int i = 0; i < 40; ++i)
+            {
+                const double m = 0.5 * (a + b);
+                ((f(m) < 0.0) == rising ? a : b) = m;
+            }
+            const double truth = 0.5 * (a + b);
+            const double s = (double(r.position[unsigned(axis)]) - low[axis]) / length;
+            const double error = std::fabs(s - truth) * length / cell;
+            maxError = std::max(maxError, error);
+            sum += error;
+            if (length > cell)
+            {
+                ++coarse;
+                // A crossing near one end, where the derivative outside that end tells most.
+                if (truth < 0.2 || truth > 0.8)
+                {
+                    ++nearEnds;
+                    nearEndMax = std::max(nearEndMax, error);
+                }
+            }
+        }
+        const double mean = sum / double(roots.size());
+        EXPECT_GT(coarse, 150u);
+        EXPECT_GT(nearEnds, 40u);
+        EXPECT_LT(maxError, c.maxError) << "mean " << mean;
+        EXPECT_LT(nearEndMax, c.nearEndError) << "of " << nearEnds << " near an end of " << coarse << " coarse edges";
+        EXPECT_LT(mean, c.meanError) << "max " << maxError;
+        std::printf("[ %s ] roots %zu coarse %zu near ends %zu: max %.3g mean %.3g near-end max %.3g cells\n", c.name,
+                    roots.size(), coarse, nearEnds, maxError, mean, nearEndMax);
+    }
+    ThreadPool::terminate();
+    EXPECT_TRUE(err.empty()) << err;
 }
 
 TEST_F(IsoSurfaceExtractorTest, TwoBlobsFlipAndNoCrossing)
