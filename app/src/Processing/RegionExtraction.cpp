@@ -48,6 +48,10 @@ bool computeRegionsInternal(ProgressBase* progress)
     }
     const ImportParameters& parameters = importParameters();
     PointData& points = splat->points;
+    if (points.size() == 0) {
+        LOG_ERROR("The project point cloud holds no point to extract planes from");
+        return false;
+    }
     points.print_property_stats("Merged cloud properties");
     points.build_space_partition(parameters.spacePartition, false);
 

@@ -12,7 +12,8 @@ class ProgressBase;
 class VSARegionGraph;
 
 // Runs the extraction on the active project cloud with the parameters of importParameters().
-// True when the extraction ran, also where it found no region; false without a project cloud. The progress sink
+// True when the extraction ran, also where it found no region; false without a project cloud
+// or without points. The progress sink
 // may be null.
 bool computeRegionsInternal(ProgressBase* progress);
 
