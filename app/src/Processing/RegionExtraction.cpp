@@ -48,6 +48,10 @@ bool computeRegionsInternal(ProgressBase* progress)
     }
     const ImportParameters& parameters = importParameters();
     PointData& points = splat->points;
+    if (points.size() == 0) {
+        LOG_ERROR("The project point cloud holds no point to extract planes from");
+        return false;
+    }
     points.print_property_stats("Merged cloud properties");
     points.build_space_partition(parameters.spacePartition, false);
 
@@ -60,13 +64,17 @@ bool computeRegionsInternal(ProgressBase* progress)
     multires.run(2);
     LOG_INFO("Extracted {} planes", graph->nodes.size());
     points.print_property_stats("Properties after vsa multires");
-    // Points without a region leave the cloud.
-    LOG_INFO("Removed points without label: {}", points.valid_point_mask());
+    // Points without a region leave the cloud; a cloud without any plane (a few points spread
+    // over kilometres, say) keeps all of them and goes on without regions.
+    if (graph->nodes.empty())
+        LOG_INFO("No planes found: the cloud keeps its {} points without regions", points.size());
+    else
+        LOG_INFO("Removed points without label: {}", points.valid_point_mask());
 
     timers.stop(timer);
     LOG_DEBUG_STREAM("Timings: " << std::endl);
     timers.print_all();
-    return !graph->nodes.empty();
+    return graph != nullptr;
 }
 
 }  // namespace Xol

@@ -1,7 +1,7 @@
 #pragma once
 // The region job's work: the project cloud is cut into planar regions (coarse-to-fine shape
 // approximation over two partition levels), the region graph is attached to the cloud and the
-// points without a region are removed.
+// points without a region are removed (all are kept when there is no region at all).
 
 #include <cstdint>
 
@@ -12,7 +12,8 @@ class ProgressBase;
 class VSARegionGraph;
 
 // Runs the extraction on the active project cloud with the parameters of importParameters().
-// True when at least one region was found; false without a project cloud. The progress sink
+// True when the extraction ran, also where it found no region; false without a project cloud
+// or without points. The progress sink
 // may be null.
 bool computeRegionsInternal(ProgressBase* progress);
 

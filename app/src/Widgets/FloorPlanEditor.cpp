@@ -12,6 +12,7 @@
 #include "Widgets/HudWidget.h"
 #include "Widgets/StatusBar.h"
 #include "Utils/LogStream.h"
+#include "Utils/Logger.h"
 
 #include <QCoreApplication>
 #include <QGraphicsScene>
@@ -191,8 +192,18 @@ void FloorPlanEditor::connectModeButtons()
         connect(mp_hud->button_configure(), &QAbstractButton::toggled, this, [this] { setInteractionMode(Visualization); }));
     m_modeConnections.push_back(
         connect(mp_hud->button_measurements(), &QAbstractButton::toggled, this, [this] { setInteractionMode(Measurement); }));
+    // The Rectify button toggles: checked it shows the rectification, unchecked the drawing of
+    // the mode it was entered from.
     m_modeConnections.push_back(connect(mp_hud->button_floor_plan_rectify(), &QAbstractButton::toggled, this,
-                                        [this] { setInteractionMode(Rectification); }));
+                                        [this](bool checked) {
+                                            if (checked || m_interactionMode != Rectification) {
+                                                setInteractionMode(Rectification);
+                                                return;
+                                            }
+                                            LOG_INFO("Floor-plan editor: rectification closed, back to mode {}",
+                                                     m_modeBeforeRectification);
+                                            setInteractionMode(m_modeBeforeRectification);
+                                        }));
 }
 
 void FloorPlanEditor::disconnectModeButtons()
@@ -213,6 +224,8 @@ void FloorPlanEditor::setInteractionMode(int mode)
 {
     if (!mp_hud) return;
     LOG_DEBUG_STREAM("setInteractionMode: " << mode << std::endl);
+    if (mode == Rectification && m_interactionMode != Rectification)
+        m_modeBeforeRectification = m_interactionMode == Measurement ? Measurement : Visualization;
     m_interactionMode = mode;
 
     m_selection.reset();

@@ -166,6 +166,8 @@ private:
     FPMergedModel m_mergedModel;
     UserLabelObject* mp_userLabels = nullptr;
     int m_interactionMode = Visualization;
+    // The mode the Rectify button returns to when it is unchecked.
+    int m_modeBeforeRectification = Visualization;
     int m_rectifyMode = None;
     QGraphicsItem* mp_grabbedItem = nullptr;
     std::shared_ptr<TransformState> m_transformState;

@@ -401,6 +401,15 @@ bool MainWindow::load_project(const QString& path)
     // takes the restored colouring.
     if (!AppData::instance().loadGuiSettings()) LOG_WARNING("Unable to restore settings");
     slotPointCloudColoringChanged();
+    // The project's reference frame: its axes and ground grid, sized to the cloud.
+    if (auto* cloud = dynamic_cast<CloudObject*>(AppData::instance().data_objects.active_cloud)) {
+        Vec3d lo, hi;
+        cloud->reset_bounding_box();
+        cloud->get_bounding_box(lo, hi);
+        updateSceneRegionSize(Vec3f(lo), Vec3f(hi));
+    } else {
+        uploadCoordinateSystem();
+    }
     mp_progressOverlay->setMemoryIndicatorVisible(true);
     mp_progressOverlay->hideOverlay();
     reportUnloadedEntries();

@@ -77,7 +77,7 @@ void set_graph_aside(DrawableSplatData& splats)
     splats.points.request_labels();
     std::vector<int>& labels = *splats.points.labels();
     std::fill(labels.begin(), labels.end(), -1);
-    splats.set_region_graph(std::make_unique<VSARegionGraph>());
+    splats.set_region_graph(std::make_unique<VSARegionGraph>(), true);
 }
 
 }  // namespace
@@ -152,9 +152,11 @@ bool CloudObject::to_json(QJsonObject& entry, const QString& base_directory_)
         }))
         return false;
     const VSARegionGraph* graph = m_splat_data->region_graph();
-    if (graph && !graph->nodes.empty()) {
+    if (graph && (!graph->nodes.empty() || (points.size() > 0 && !m_splat_data->region_graph_set_aside()))) {
         // The graph names the points it belongs to, so that a point file from another save
-        // is never read with it.
+        // is never read with it. A graph without regions of a cloud in which no plane was
+        // found is written as well (the cloud opens again without regions); one set aside
+        // leaves the graph file it stands in for.
         const RegionGraphPointsStamp stamp = points_stamp(points);
         if (!write(".graph", [&](const std::string& target) { return graph->save(target, &stamp); }))
             return false;
@@ -204,7 +206,8 @@ bool CloudObject::load_data()
         if (mismatch.isEmpty()) {
             // Removing points shifts the indices after them: the regions' point lists are
             // rebuilt from the labels that moved with the points.
-            if (points.valid_point_mask() > 0) graph->collect_points_from_labels(points);
+            // A graph without regions keeps every point.
+            if (!graph->nodes.empty() && points.valid_point_mask() > 0) graph->collect_points_from_labels(points);
             m_splat_data->set_region_graph(std::move(graph));
         } else {
             // A graph of other points (a save cut short between the point file and the graph)

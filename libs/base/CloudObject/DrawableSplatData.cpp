@@ -18,9 +18,10 @@ DrawableSplatData::DrawableSplatData() : selection(std::make_shared<SplatDataSel
 
 DrawableSplatData::~DrawableSplatData() = default;
 
-void DrawableSplatData::set_region_graph(std::unique_ptr<VSARegionGraph> graph)
+void DrawableSplatData::set_region_graph(std::unique_ptr<VSARegionGraph> graph, bool set_aside)
 {
     m_region_graph = std::move(graph);
+    m_region_graph_set_aside = set_aside;
 }
 
 void DrawableSplatData::update_color_table()

@@ -33,9 +33,11 @@ public:
     // its entry in "ColorTableIndices" (added with 255 when missing).
     void update_color_table();
 
-    // The region graph (owned; null when the cloud has none).
+    // The region graph (owned; null when the cloud has none). A graph set aside stands in for
+    // a graph file that does not belong to the points: it is not written over that file.
     VSARegionGraph* region_graph() const { return m_region_graph.get(); }
-    void set_region_graph(std::unique_ptr<VSARegionGraph> graph);
+    void set_region_graph(std::unique_ptr<VSARegionGraph> graph, bool set_aside = false);
+    bool region_graph_set_aside() const { return m_region_graph_set_aside; }
 
     PointData points;
     std::shared_ptr<SplatDataSelection> selection;
@@ -44,6 +46,7 @@ public:
 
 private:
     std::unique_ptr<VSARegionGraph> m_region_graph;
+    bool m_region_graph_set_aside = false;
 };
 
 // The table index a node of colour class c gets among `entries` table entries shared by

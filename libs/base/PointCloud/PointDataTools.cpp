@@ -579,15 +579,91 @@ void panorama_pixel(const PanoramaImage& panorama, const CubePixel& pixel, Vec3f
     pixel_size = (q - q2).norm();
 }
 
-// The same neighbours as the per-pixel search, found for a block of pixels at once: the 8 nearest
-// directions of the block's centre c (the farthest at d) lie within d + r of every pixel of the
-// block (r: the block's largest pixel distance from c), so each pixel's 8 nearest lie within
-// d + 2r of c. One radius search there gives the candidates; each pixel then ranks them with the
-// tree's own squared-distance arithmetic. A pixel whose ranking has equal distances among its 9
-// nearest (where the tree's order of visit decides) asks the tree itself; a block whose candidate
-// radius would be dominated by its own size is split, down to single pixels.
+// Which points can be among the 8 nearest directions of some pixel of a block: the pixels lie
+// within r of the direction c, and y are the 8 nearest points of c. For a pixel p and points x,
+// y: |p - x|^2 - |p - y|^2 = |x|^2 - |y|^2 + 2 p.(y - x) >= |x|^2 - |y|^2 + 2 c.(y - x) -
+// 2 r |y - x|. Where that bound exceeds the rounding of single-precision distances for all 8
+// of y, x is farther than each of them from every pixel of the block: it is neither among a
+// pixel's 8 nearest nor equally far as its 8th. The bound is linear in x but for the last term,
+// so a box of points can be ruled out at once; far from a tight cluster of directions (a cloud
+// seen from far away) it rules out all but the cluster's rim.
+struct PanoramaExclusion
+{
+    static constexpr double kMargin = 1e-5;  // far above the rounding of float distances below 4
+    double c[3];
+    double r;
+    double y[kPanoramaNeighbours][3];
+    double offset[kPanoramaNeighbours];  // 2 c.y - |y|^2
+
+    PanoramaExclusion(const Vec3f& centre, double radius, const Vec3f* nearest) : r(radius)
+    {
+        for (int a = 0; a < 3; ++a)
+            c[a] = static_cast<double>(centre[a]);
+        for (size_t k = 0; k < kPanoramaNeighbours; ++k) {
+            double cy = 0.0, yy = 0.0;
+            for (int a = 0; a < 3; ++a) {
+                y[k][a] = static_cast<double>(nearest[k][a]);
+                cy += c[a] * y[k][a];
+                yy += y[k][a] * y[k][a];
+            }
+            offset[k] = 2.0 * cy - yy;
+        }
+    }
+
+    bool excludes(const Vec3f& point) const
+    {
+        const double x[3] = {point[0], point[1], point[2]};
+        const double xx = x[0] * x[0] + x[1] * x[1] + x[2] * x[2];
+        const double cx = c[0] * x[0] + c[1] * x[1] + c[2] * x[2];
+        for (size_t k = 0; k < kPanoramaNeighbours; ++k) {
+            const double d0 = y[k][0] - x[0], d1 = y[k][1] - x[1], d2 = y[k][2] - x[2];
+            const double bound = xx - 2.0 * cx + offset[k] - 2.0 * r * std::sqrt(d0 * d0 + d1 * d1 + d2 * d2);
+            if (!(bound > kMargin))
+                return false;
+        }
+        return true;
+    }
+
+    // Every point of the box [lo, hi] is ruled out.
+    bool excludes_box(const double* lo, const double* hi) const
+    {
+        double xx = 0.0, cx = 0.0;
+        for (int a = 0; a < 3; ++a) {
+            if (lo[a] > 0.0)
+                xx += lo[a] * lo[a];
+            else if (hi[a] < 0.0)
+                xx += hi[a] * hi[a];
+            cx += std::max(c[a] * lo[a], c[a] * hi[a]);
+        }
+        for (size_t k = 0; k < kPanoramaNeighbours; ++k) {
+            double far = 0.0;
+            for (int a = 0; a < 3; ++a) {
+                const double d = std::max(std::abs(y[k][a] - lo[a]), std::abs(y[k][a] - hi[a]));
+                far += d * d;
+            }
+            const double bound = xx - 2.0 * cx + offset[k] - 2.0 * r * std::sqrt(far);
+            if (!(bound > kMargin))
+                return false;
+        }
+        return true;
+    }
+};
+
+// The same neighbours as the per-pixel search, found for blocks of pixels at once. A block
+// (64 pixels wide at the top, halved down to 8) asks the tree for the 8 nearest directions of
+// its centre c (the farthest at d); where the block is large next to d (points denser than the
+// block) it is split without further work, down to single pixels. Otherwise the block's
+// candidates are the points that the exclusion above keeps: from the tree for the first such
+// block, then from the parent's candidates for each quarter, down to blocks of 8 pixels, where
+// each pixel ranks the candidates with the tree's own squared-distance arithmetic. A pixel
+// whose ranking has equal distances among its 9 nearest (where the tree's order of visit
+// decides) asks the tree itself.
 struct PanoramaBlockSearch
 {
+    static constexpr std::int32_t kTopBlock = 64;
+    static constexpr std::int32_t kLeafBlock = 8;
+    static constexpr int kDepths = 8;
+
     const PanoramaImage& panorama;
     int side;
     const SplatDataKDTree& tree;
@@ -596,10 +672,11 @@ struct PanoramaBlockSearch
 
     std::vector<Vec3f> q;
     std::vector<float> pixel_size;
-    std::vector<SplatDataKDTree::Match> candidates;
     std::vector<size_t> neighbours;
     std::vector<float> distances;
+    std::vector<size_t> lists[kDepths];
     std::vector<float> cx, cy, cz, squared_to;
+    PanoramaSearchCounts counts;
 
     template <class Shade>
     void per_pixel(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, Shade& shade)
@@ -610,71 +687,245 @@ struct PanoramaBlockSearch
                 float ps = 0.0f;
                 panorama_pixel(panorama, CubePixel{side, x, y}, d, ps);
                 const size_t found = tree.knn_distances(d, neighbours, distances, kPanoramaNeighbours);
+                ++counts.tree_searches;
                 shade(x, y, ps, found, neighbours.data(), distances.data());
             }
+    }
+
+    Vec3f direction(std::int32_t x, std::int32_t y) const
+    {
+        const Vec3d d = panorama.pixel_direction(CubePixel{side, x, y});
+        return Vec3f(static_cast<float>(d[0]), static_cast<float>(d[1]), static_cast<float>(d[2]));
+    }
+
+    static Vec3f unit(const Vec3d& sum)
+    {
+        const Vec3d d = sum / sum.norm();
+        return Vec3f(static_cast<float>(d[0]), static_cast<float>(d[1]), static_cast<float>(d[2]));
+    }
+
+    static double distance(const Vec3f& a, const Vec3f& b)
+    {
+        return (Vec3d(a[0], a[1], a[2]) - Vec3d(b[0], b[1], b[2])).norm();
+    }
+
+    // The 8 nearest points of c among the list, by the tree's squared-distance arithmetic.
+    void nearest_in_list(const std::vector<size_t>& list, const Vec3f& c, size_t* nearest, float* squared) const
+    {
+        size_t ranked = 0;
+        for (size_t j : list) {
+            const Vec3f& v = directions[j];
+            const float dx = c[0] - v[0], dy = c[1] - v[1], dz = c[2] - v[2];
+            float sd = dx * dx;
+            sd += dy * dy;
+            sd += dz * dz;
+            if (ranked == kPanoramaNeighbours && !(sd < squared[kPanoramaNeighbours - 1]))
+                continue;
+            size_t k = ranked < kPanoramaNeighbours ? ranked++ : kPanoramaNeighbours - 1;
+            for (; k > 0 && squared[k - 1] > sd; --k) {
+                squared[k] = squared[k - 1];
+                nearest[k] = nearest[k - 1];
+            }
+            squared[k] = sd;
+            nearest[k] = j;
+        }
+    }
+
+    // The points of the tree that the exclusion keeps, walking the tree's boxes.
+    void collect(const PanoramaExclusion& exclusion, std::vector<size_t>& out)
+    {
+        out.clear();
+        const SplatDataKDTree::Index* index = tree.index();
+        if (!index || !index->root_node)
+            return;
+        struct Entry
+        {
+            const SplatDataKDTree::Node* node;
+            double lo[3], hi[3];
+        };
+        Entry stack[128];
+        int top = 0;
+        Entry& root = stack[top++];
+        root.node = index->root_node;
+        for (int a = 0; a < 3; ++a) {
+            root.lo[a] = index->root_bbox[a].low;
+            root.hi[a] = index->root_bbox[a].high;
+        }
+        while (top > 0) {
+            const Entry e = stack[--top];
+            ++counts.boxes;
+            if (exclusion.excludes_box(e.lo, e.hi))
+                continue;
+            const SplatDataKDTree::Node* node = e.node;
+            if (!node->child1 && !node->child2) {
+                for (size_t i = node->node_type.lr.left; i < node->node_type.lr.right; ++i) {
+                    const size_t j = index->vAcc[i];
+                    ++counts.tested;
+                    if (!exclusion.excludes(directions[j]))
+                        out.push_back(j);
+                }
+                continue;
+            }
+            // Both children's boxes follow from the split; a tree too deep for the stack is
+            // searched box by box from here.
+            const int axis = node->node_type.sub.divfeat;
+            if (top + 2 > 128) {
+                collect_subtree(node, exclusion, out);
+                continue;
+            }
+            if (node->child2) {
+                Entry& right = stack[top++];
+                right = e;
+                right.node = node->child2;
+                right.lo[axis] = node->node_type.sub.divhigh;
+            }
+            if (node->child1) {
+                Entry& left = stack[top++];
+                left = e;
+                left.node = node->child1;
+                left.hi[axis] = node->node_type.sub.divlow;
+            }
+        }
+    }
+
+    void collect_subtree(const SplatDataKDTree::Node* node, const PanoramaExclusion& exclusion, std::vector<size_t>& out)
+    {
+        if (!node->child1 && !node->child2) {
+            const SplatDataKDTree::Index* index = tree.index();
+            for (size_t i = node->node_type.lr.left; i < node->node_type.lr.right; ++i) {
+                const size_t j = index->vAcc[i];
+                ++counts.tested;
+                if (!exclusion.excludes(directions[j]))
+                    out.push_back(j);
+            }
+            return;
+        }
+        if (node->child1)
+            collect_subtree(node->child1, exclusion, out);
+        if (node->child2)
+            collect_subtree(node->child2, exclusion, out);
     }
 
     template <class Shade>
     void block(std::int32_t x0, std::int32_t y0, std::int32_t extent, Shade& shade)
     {
+        region(x0, y0, extent, nullptr, 0, shade);
+    }
+
+    // A block of pixels [x0, x0 + extent) x [y0, y0 + extent), cut at the tile's edge; `list`
+    // holds the parent's candidates, or is null where the tree is asked.
+    template <class Shade>
+    void region(std::int32_t x0, std::int32_t y0, std::int32_t extent, const std::vector<size_t>* list, int depth,
+                Shade& shade)
+    {
         const std::int32_t x1 = std::min(x0 + extent, size), y1 = std::min(y0 + extent, size);
         if (x0 >= x1 || y0 >= y1)
             return;
-        if (extent <= 1 || directions.size() <= kPanoramaNeighbours) {
+        if ((extent <= 1 && !list) || directions.size() <= kPanoramaNeighbours || depth + 1 >= kDepths) {
             per_pixel(x0, y0, x1, y1, shade);
             return;
         }
-        const auto width = static_cast<size_t>(x1 - x0);
-        const size_t count = width * static_cast<size_t>(y1 - y0);
-        q.resize(count);
-        pixel_size.resize(count);
-        Vec3d sum(0.0, 0.0, 0.0);
-        for (std::int32_t y = y0; y < y1; ++y) {
-            // A pixel's size is its distance to the next pixel in x: the next one in the row, or
-            // across the block's (or tile's) right edge.
-            const size_t row = static_cast<size_t>(y - y0) * width;
-            for (std::int32_t x = x0; x < x1; ++x) {
-                const Vec3d d = panorama.pixel_direction(CubePixel{side, x, y});
-                Vec3f& p = q[row + static_cast<size_t>(x - x0)];
-                p = Vec3f(static_cast<float>(d[0]), static_cast<float>(d[1]), static_cast<float>(d[2]));
-                sum += Vec3d(p[0], p[1], p[2]);
-            }
-            for (size_t i = 0; i + 1 < width; ++i)
-                pixel_size[row + i] = (q[row + i] - q[row + i + 1]).norm();
-            Vec3f last;
-            panorama_pixel(panorama, CubePixel{side, x1 - 1, y}, last, pixel_size[row + width - 1]);
-        }
-        const Vec3d cd = sum / sum.norm();
-        const Vec3f c(static_cast<float>(cd[0]), static_cast<float>(cd[1]), static_cast<float>(cd[2]));
+        const bool leaf = extent <= kLeafBlock;
+        Vec3f c;
         double r = 0.0;
-        for (const Vec3f& p : q)
-            r = std::max(r, (Vec3d(p[0], p[1], p[2]) - Vec3d(c[0], c[1], c[2])).norm());
+        if (leaf) {
+            // Every pixel's direction and size (its distance to the next pixel in x: the next
+            // one in the row, or across the block's or the tile's right edge).
+            const auto width = static_cast<size_t>(x1 - x0);
+            const size_t count = width * static_cast<size_t>(y1 - y0);
+            q.resize(count);
+            pixel_size.resize(count);
+            Vec3d sum(0.0, 0.0, 0.0);
+            for (std::int32_t y = y0; y < y1; ++y) {
+                const size_t row = static_cast<size_t>(y - y0) * width;
+                for (std::int32_t x = x0; x < x1; ++x) {
+                    Vec3f& p = q[row + static_cast<size_t>(x - x0)];
+                    p = direction(x, y);
+                    sum += Vec3d(p[0], p[1], p[2]);
+                }
+                for (size_t i = 0; i + 1 < width; ++i)
+                    pixel_size[row + i] = (q[row + i] - q[row + i + 1]).norm();
+                Vec3f last;
+                panorama_pixel(panorama, CubePixel{side, x1 - 1, y}, last, pixel_size[row + width - 1]);
+            }
+            c = unit(sum);
+            for (const Vec3f& p : q)
+                r = std::max(r, distance(p, c));
+        } else {
+            // The pixels' directions lie on the image of the block's rectangle on a cube side:
+            // the farthest from c is a corner (the directions within an angle of c form a convex
+            // set there). The margin covers the rounding to single precision.
+            const Vec3f corners[4] = {direction(x0, y0), direction(x1 - 1, y0), direction(x0, y1 - 1),
+                                      direction(x1 - 1, y1 - 1)};
+            Vec3d sum(0.0, 0.0, 0.0);
+            for (const Vec3f& p : corners)
+                sum += Vec3d(p[0], p[1], p[2]);
+            c = unit(sum);
+            for (const Vec3f& p : corners)
+                r = std::max(r, distance(p, c));
+            r = r * (1.0 + 1e-6) + 1e-6;
+        }
+
         size_t nearest[kPanoramaNeighbours];
         float squared[kPanoramaNeighbours];
-        if (tree.knn_search(c.data(), kPanoramaNeighbours, nearest, squared) < kPanoramaNeighbours) {
-            per_pixel(x0, y0, x1, y1, shade);
-            return;
+        if (!list) {
+            ++counts.tree_searches;
+            if (tree.knn_search(c.data(), kPanoramaNeighbours, nearest, squared) < kPanoramaNeighbours) {
+                per_pixel(x0, y0, x1, y1, shade);
+                return;
+            }
+            const double d = std::sqrt(static_cast<double>(squared[kPanoramaNeighbours - 1]));
+            if (2.0 * r > d) {
+                // The points are dense next to the block: quarters, down to single pixels.
+                const std::int32_t half = std::max<std::int32_t>(extent / 2, 1);
+                region(x0, y0, half, nullptr, depth + 1, shade);
+                region(x0 + half, y0, half, nullptr, depth + 1, shade);
+                region(x0, y0 + half, half, nullptr, depth + 1, shade);
+                region(x0 + half, y0 + half, half, nullptr, depth + 1, shade);
+                return;
+            }
+        } else {
+            nearest_in_list(*list, c, nearest, squared);
         }
-        const double d = std::sqrt(static_cast<double>(squared[kPanoramaNeighbours - 1]));
-        if (2.0 * r > d) {
+        Vec3f y[kPanoramaNeighbours];
+        for (size_t k = 0; k < kPanoramaNeighbours; ++k)
+            y[k] = directions[nearest[k]];
+        const PanoramaExclusion exclusion(c, r, y);
+        std::vector<size_t>& kept = lists[depth];
+        if (!list) {
+            collect(exclusion, kept);
+        } else {
+            kept.clear();
+            counts.tested += list->size();
+            for (size_t j : *list)
+                if (!exclusion.excludes(directions[j]))
+                    kept.push_back(j);
+        }
+        if (!leaf) {
             const std::int32_t half = extent / 2;
-            block(x0, y0, half, shade);
-            block(x0 + half, y0, half, shade);
-            block(x0, y0 + half, half, shade);
-            block(x0 + half, y0 + half, half, shade);
+            region(x0, y0, half, &kept, depth + 1, shade);
+            region(x0 + half, y0, half, &kept, depth + 1, shade);
+            region(x0, y0 + half, half, &kept, depth + 1, shade);
+            region(x0 + half, y0 + half, half, &kept, depth + 1, shade);
             return;
         }
-        // A margin far above the rounding of single-precision distances near 1.
-        const double radius = (d + 2.0 * r) * (1.0 + 1e-4) + 1e-6;
-        tree.radius_search(c, static_cast<float>(radius * radius), candidates);
+        rank(x0, y0, x1, y1, kept, shade);
+    }
 
+    // Each pixel of a leaf block (directions and sizes in q and pixel_size) ranks the
+    // candidates.
+    template <class Shade>
+    void rank(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, const std::vector<size_t>& candidates,
+              Shade& shade)
+    {
+        const auto width = static_cast<size_t>(x1 - x0);
         const size_t n = candidates.size();
         cx.resize(n);
         cy.resize(n);
         cz.resize(n);
         squared_to.resize(n);
         for (size_t j = 0; j < n; ++j) {
-            const Vec3f& v = directions[candidates[j].first];
+            const Vec3f& v = directions[candidates[j]];
             cx[j] = v[0];
             cy[j] = v[1];
             cz[j] = v[2];
@@ -687,6 +938,7 @@ struct PanoramaBlockSearch
             for (std::int32_t x = x0; x < x1; ++x) {
                 const size_t i = static_cast<size_t>(y - y0) * width + static_cast<size_t>(x - x0);
                 const Vec3f& p = q[i];
+                counts.ranked += n;
                 // As the tree's metric: ((0 + dx^2) + dy^2) + dz^2 in single precision.
                 const float px = p[0], py = p[1], pz = p[2];
                 float* sq = squared_to.data();
@@ -708,13 +960,14 @@ struct PanoramaBlockSearch
                         index[k] = index[k - 1];
                     }
                     dist[k] = sd;
-                    index[k] = candidates[j].first;
+                    index[k] = candidates[j];
                 }
                 bool tied = ranked < kPanoramaNeighbours;
                 for (size_t k = 1; k < ranked && !tied; ++k)
                     tied = dist[k] == dist[k - 1];
                 if (tied) {
                     const size_t found = tree.knn_distances(p, neighbours, distances, kPanoramaNeighbours);
+                    ++counts.tree_searches;
                     shade(x, y, pixel_size[i], found, neighbours.data(), distances.data());
                     continue;
                 }
@@ -726,42 +979,59 @@ struct PanoramaBlockSearch
     }
 };
 
+void add_counts(PanoramaSearchCounts* total, const PanoramaSearchCounts& part)
+{
+    if (!total)
+        return;
+#pragma omp critical(panorama_search_counts)
+    {
+        total->tree_searches += part.tree_searches;
+        total->boxes += part.boxes;
+        total->tested += part.tested;
+        total->ranked += part.ranked;
+    }
+}
+
 // Every pixel of side s searches the tree for its 8 nearest directions; rows are handed out one
 // at a time.
 template <class Shade>
 void fill_tile_by_pixels(const PanoramaImage& panorama, int s, const SplatDataKDTree& tree,
-                         const std::vector<Vec3f>& directions, Shade& shade)
+                         const std::vector<Vec3f>& directions, Shade& shade, PanoramaSearchCounts* counts)
 {
     const std::int32_t size = panorama.tile_image_size();
 #pragma omp parallel
     {
-        PanoramaBlockSearch search{panorama, s, tree, directions, size, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+        PanoramaBlockSearch search{panorama, s, tree, directions, size, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
 #pragma omp for schedule(dynamic, 1)
         for (std::int32_t y = 0; y < size; ++y)
             search.per_pixel(0, y, size, y + 1, shade);
+        add_counts(counts, search.counts);
     }
 }
 
+// The top blocks of side s are handed out one at a time.
 template <class Shade>
 void fill_tile_by_blocks(const PanoramaImage& panorama, int s, const SplatDataKDTree& tree,
-                         const std::vector<Vec3f>& directions, Shade& shade)
+                         const std::vector<Vec3f>& directions, Shade& shade, PanoramaSearchCounts* counts)
 {
-    constexpr std::int32_t kBlock = 8;
+    constexpr std::int32_t kBlock = PanoramaBlockSearch::kTopBlock;
     const std::int32_t size = panorama.tile_image_size();
-    const std::int32_t rows = (size + kBlock - 1) / kBlock;
+    const std::int32_t per_row = (size + kBlock - 1) / kBlock;
+    const std::int32_t blocks = per_row * per_row;
 #pragma omp parallel
     {
-        PanoramaBlockSearch search{panorama, s, tree, directions, size, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+        PanoramaBlockSearch search{panorama, s, tree, directions, size, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
 #pragma omp for schedule(dynamic, 1)
-        for (std::int32_t row = 0; row < rows; ++row)
-            for (std::int32_t x0 = 0; x0 < size; x0 += kBlock)
-                search.block(x0, row * kBlock, kBlock, shade);
+        for (std::int32_t b = 0; b < blocks; ++b)
+            search.block((b % per_row) * kBlock, (b / per_row) * kBlock, kBlock, shade);
+        add_counts(counts, search.counts);
     }
 }
 
 }  // namespace
 
-bool convert_to_panorama_image(const PointData& cloud, PanoramaImage& panorama, bool block_search)
+bool convert_to_panorama_image(const PointData& cloud, PanoramaImage& panorama, bool block_search,
+                               PanoramaSearchCounts* counts)
 {
     const bool hdr = cloud.has_hdr_colors();
     LOG_DEBUG_STREAM("Has hdr: " << (hdr ? 1 : 0) << std::endl);
@@ -878,9 +1148,9 @@ bool convert_to_panorama_image(const PointData& cloud, PanoramaImage& panorama, 
             color->set_color(x, y, out);
         };
         if (block_search)
-            fill_tile_by_blocks(panorama, s, *tree, *directions.points(), shade);
+            fill_tile_by_blocks(panorama, s, *tree, *directions.points(), shade, counts);
         else
-            fill_tile_by_pixels(panorama, s, *tree, *directions.points(), shade);
+            fill_tile_by_pixels(panorama, s, *tree, *directions.points(), shade, counts);
     }
     return true;
 }

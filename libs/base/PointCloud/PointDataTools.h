@@ -5,6 +5,8 @@
 
 #include "PointCloud/PointData.h"
 
+#include <cstdint>
+
 namespace Xol {
 
 class PanoramaImage;
@@ -24,13 +26,26 @@ constexpr size_t kNormalEstimationChunk = 32768;
 // cloud has none.
 void estimate_normals(PointData& cloud, float radius, int k, bool verbose = false);
 
+// The work of a panorama conversion: searches of the direction tree, tree boxes and points
+// weighed for a block of pixels, and candidate distances ranked by pixels.
+struct PanoramaSearchCounts
+{
+    std::uint64_t tree_searches = 0;
+    std::uint64_t boxes = 0;
+    std::uint64_t tested = 0;
+    std::uint64_t ranked = 0;
+};
+
 // Fills the colour image and the mask of all six tiles of the panorama from the cloud seen
 // from its own origin: every pixel takes the inverse-distance weighted colour of its 8 nearest
 // point directions (only those within twice the pixel size when there are any; otherwise all
 // 8, marking the pixel with mask bit 32). Needs HDR colours or "RGB8" and a tile size; the
 // tiles are untouched when it fails. The block search gives the same neighbours as a search per
-// pixel (false), with one tree search for a block of pixels where the points are sparse.
-bool convert_to_panorama_image(const PointData& cloud, PanoramaImage& panorama, bool block_search = true);
+// pixel (false), sharing the work among the pixels of a block where the points are sparse
+// (also where they are all seen from far away, in a narrow cone). `counts`, when given, adds
+// up the work done.
+bool convert_to_panorama_image(const PointData& cloud, PanoramaImage& panorama, bool block_search = true,
+                               PanoramaSearchCounts* counts = nullptr);
 
 // Mask bit of panorama pixels whose colour came from the fallback average.
 constexpr unsigned int kPanoramaFallbackMaskBit = 32;

@@ -28,8 +28,26 @@ constexpr float kMaxCellKey = 536870912.0f;  // 2^29
 constexpr std::int64_t kMaxGridPositions = SpacePartition::kMaxGridPositions;
 // Cells of at least this many points are worked on by all threads together.
 constexpr size_t kSharedCellPoints = 65536;
+// A grid beyond this many positions gets larger cells unless its cells are occupied densely
+// enough (one in kPositionsPerCell).
+constexpr std::int64_t kSparseGridPositions = std::int64_t(1) << 20;
+constexpr std::int64_t kPositionsPerCell = 64;
 // Largest number of finest voxels along a cell edge.
 constexpr double kMaxVoxelsPerCellEdge = 1048576.0;  // 2^20
+
+// Whether the box's grid of cells of size c stays within `limit` positions and the cell keys
+// within kMaxCellKey (keys as pass 1 computes them, give or take one cell).
+bool cell_size_fits(const Vec3d& lo, const Vec3d& hi, float c, std::int64_t limit)
+{
+    double positions = 1.0;
+    for (int a = 0; a < 3; ++a) {
+        const double kl = std::floor(lo[a] / c + 0.5), kh = std::floor(hi[a] / c + 0.5);
+        if (!(std::abs(kl) <= kMaxCellKey) || !(std::abs(kh) <= kMaxCellKey))
+            return false;
+        positions *= kh - kl + 1.0;
+    }
+    return positions <= double(limit);
+}
 
 struct CellKey
 {
@@ -326,7 +344,7 @@ bool compute_space_partition(const SpacePartitionParams& params, PointData& clou
                              std::vector<size_t>& order, bool verbose)
 {
     const int L = params.levels;
-    const float c = params.cell_size;
+    const float requested_cell = params.cell_size;
     const float r = params.base_voxel_size;
     const size_t n = cloud.size();
 
@@ -335,8 +353,9 @@ bool compute_space_partition(const SpacePartitionParams& params, PointData& clou
         LOG_ERROR("compute_space_partition: {} levels requested; 1 to 8 are possible", L);
         return false;
     }
-    if (!(c > 0.0f) || !std::isfinite(c) || !(r > 0.0f) || !std::isfinite(r)) {
-        LOG_ERROR("compute_space_partition: cell size {} and base voxel size {} must be positive and finite", c, r);
+    if (!(requested_cell > 0.0f) || !std::isfinite(requested_cell) || !(r > 0.0f) || !std::isfinite(r)) {
+        LOG_ERROR("compute_space_partition: cell size {} and base voxel size {} must be positive and finite",
+                  requested_cell, r);
         return false;
     }
     if (params.filter_mode != SpacePartitionParams::BASE && params.filter_mode != SpacePartitionParams::PREVIOUS) {
@@ -352,22 +371,57 @@ bool compute_space_partition(const SpacePartitionParams& params, PointData& clou
         return false;
     }
 
-    // 1. Base voxel size: the top level's voxel divides the cell edge a whole number of times.
-    const double S = std::ldexp(1.0, L - 1);
-    float q = std::floor(static_cast<float>(c / (r * S)) + 0.5f);
-    if (!(q >= 1.0f))
-        q = 1.0f;
-    if (static_cast<double>(q) * S > kMaxVoxelsPerCellEdge) {
-        LOG_ERROR("compute_space_partition: base voxel size {} is too small for cell size {}", r, c);
-        return false;
+    // 1. Cell size: the requested one, doubled as often as the grid over the cloud's box would
+    // be too large (a sparse cloud kilometres across, or a few far points). The occupied cells
+    // decide in pass 1 below; the box gives a first size here.
+    const Vec3f* pts = n > 0 ? cloud.points()->data() : nullptr;
+    float c = requested_cell;
+    if (n > 0) {
+        Vec3d box_lo(pts[0][0], pts[0][1], pts[0][2]), box_hi = box_lo;
+        for (size_t i = 0; i < n; ++i) {
+            const Vec3f& p = pts[i];
+            if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
+                LOG_ERROR("compute_space_partition: point {} at ({}, {}, {}) is not finite", i, p[0], p[1], p[2]);
+                return false;
+            }
+            for (int a = 0; a < 3; ++a) {
+                box_lo[a] = std::min(box_lo[a], double(p[a]));
+                box_hi[a] = std::max(box_hi[a], double(p[a]));
+            }
+        }
+        while (!cell_size_fits(box_lo, box_hi, c, kMaxGridPositions))
+            c *= 2.0f;
     }
-    const float base = static_cast<float>(c / q / S);
-    float voxel[SpacePartition::kMaxLevels];
-    voxel[0] = base;
-    for (int l = 1; l < SpacePartition::kMaxLevels; ++l)
-        voxel[l] = voxel[l - 1] * 2.0f;
 
-    // 2. Report.
+    // 2. Base voxel size: the top level's voxel divides the cell edge a whole number of times.
+    // One level selects no voxels, so any cell size serves it.
+    const double S = std::ldexp(1.0, L - 1);
+    float q = 1.0f;
+    float base = r;
+    float voxel[SpacePartition::kMaxLevels];
+    const auto size_voxels = [&]() {
+        q = std::floor(static_cast<float>(c / (r * S)) + 0.5f);
+        if (!(q >= 1.0f))
+            q = 1.0f;
+        if (L >= 2 && static_cast<double>(q) * S > kMaxVoxelsPerCellEdge) {
+            if (c == requested_cell)
+                LOG_ERROR("compute_space_partition: base voxel size {} is too small for cell size {}", r, c);
+            else
+                LOG_ERROR("compute_space_partition: the cloud spans too far for base voxel size {}: its grid needs "
+                          "cells of {} instead of {}; the cloud probably holds far outliers",
+                          r, c, requested_cell);
+            return false;
+        }
+        base = static_cast<float>(c / q / S);
+        voxel[0] = base;
+        for (int l = 1; l < SpacePartition::kMaxLevels; ++l)
+            voxel[l] = voxel[l - 1] * 2.0f;
+        return true;
+    };
+    if (!size_voxels())
+        return false;
+
+    // Report.
     if (verbose) {
         LOG_DEBUG_STREAM("Computing space partition" << std::endl);
         LOG_DEBUG_STREAM("\tNum points             : " << n << std::endl);
@@ -385,67 +439,87 @@ bool compute_space_partition(const SpacePartitionParams& params, PointData& clou
         return true;
     }
 
-    // 3. Pass 1: the cell of every point and the number of points per cell.
-    const Vec3f* pts = cloud.points()->data();
+    // 3. Pass 1: the cell of every point and the number of points per cell, and the grid. A
+    // grid far larger than its occupied cells (at most 2^20 positions, or 64 per occupied cell)
+    // doubles the cell size again.
     absl::flat_hash_map<CellKey, std::uint32_t> cell_map;
     std::vector<CellKey> keys;         // per cell
     std::vector<size_t> cell_counts;  // per cell
     std::vector<std::uint32_t> cell_of(n);
-    CellKey last_key{0, 0, 0};
-    std::uint32_t last_cell = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const Vec3f& p = pts[i];
-        float f[3];
-        for (int a = 0; a < 3; ++a) {
-            f[a] = std::floor(p[a] / c + 0.5f);
-            if (!(std::abs(f[a]) <= kMaxCellKey)) {  // also catches NaN and infinity
-                LOG_ERROR("compute_space_partition: point {} at ({}, {}, {}) is not finite or too far from the origin",
-                          i, p[0], p[1], p[2]);
-                return false;
-            }
-        }
-        const CellKey key{static_cast<int>(f[0]), static_cast<int>(f[1]), static_cast<int>(f[2])};
-        // Scans come in capture order, so consecutive points mostly share their cell.
-        if (!(i > 0 && key == last_key)) {
-            auto [it, inserted] = cell_map.try_emplace(key, static_cast<std::uint32_t>(keys.size()));
-            if (inserted) {
-                if (keys.size() >= std::numeric_limits<std::uint32_t>::max()) {
-                    LOG_ERROR("compute_space_partition: too many cells");
+    CellKey lo{0, 0, 0}, hi{0, 0, 0};
+    std::int64_t dx = 0, dy = 0, dz = 0;
+    for (;;) {
+        cell_map.clear();
+        keys.clear();
+        cell_counts.clear();
+        CellKey last_key{0, 0, 0};
+        std::uint32_t last_cell = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const Vec3f& p = pts[i];
+            float f[3];
+            for (int a = 0; a < 3; ++a) {
+                f[a] = std::floor(p[a] / c + 0.5f);
+                if (!(std::abs(f[a]) <= kMaxCellKey)) {  // also catches NaN and infinity
+                    LOG_ERROR("compute_space_partition: point {} at ({}, {}, {}) is not finite or too far from the origin",
+                              i, p[0], p[1], p[2]);
                     return false;
                 }
-                keys.push_back(key);
-                cell_counts.push_back(0);
             }
-            last_key = key;
-            last_cell = it->second;
+            const CellKey key{static_cast<int>(f[0]), static_cast<int>(f[1]), static_cast<int>(f[2])};
+            // Scans come in capture order, so consecutive points mostly share their cell.
+            if (!(i > 0 && key == last_key)) {
+                auto [it, inserted] = cell_map.try_emplace(key, static_cast<std::uint32_t>(keys.size()));
+                if (inserted) {
+                    if (keys.size() >= std::numeric_limits<std::uint32_t>::max()) {
+                        LOG_ERROR("compute_space_partition: too many cells");
+                        return false;
+                    }
+                    keys.push_back(key);
+                    cell_counts.push_back(0);
+                }
+                last_key = key;
+                last_cell = it->second;
+            }
+            cell_of[i] = last_cell;
+            ++cell_counts[last_cell];
+            if (verbose && i % 10000 == 0)
+                progress_line("\r\tAllocate voxels(pass 1): ", i, n);
         }
-        cell_of[i] = last_cell;
-        ++cell_counts[last_cell];
-        if (verbose && i % 10000 == 0)
-            progress_line("\r\tAllocate voxels(pass 1): ", i, n);
+
+        // 4. Grid, in checked 64-bit arithmetic.
+        lo = keys[0];
+        hi = keys[0];
+        for (const CellKey& k : keys) {
+            lo.x = std::min(lo.x, k.x);
+            lo.y = std::min(lo.y, k.y);
+            lo.z = std::min(lo.z, k.z);
+            hi.x = std::max(hi.x, k.x);
+            hi.y = std::max(hi.y, k.y);
+            hi.z = std::max(hi.z, k.z);
+        }
+        dx = std::int64_t(hi.x) - lo.x + 1;
+        dy = std::int64_t(hi.y) - lo.y + 1;
+        dz = std::int64_t(hi.z) - lo.z + 1;
+        const std::int64_t limit =
+            std::min(kMaxGridPositions, std::max(kSparseGridPositions, kPositionsPerCell * std::int64_t(keys.size())));
+        if (dx <= limit && dy <= limit && dz <= limit && dx * dy <= limit && dx * dy * dz <= limit)
+            break;
+        const float grown = c * 2.0f;
+        if (!std::isfinite(grown)) {
+            LOG_ERROR("compute_space_partition: the grid of {} x {} x {} cells is too large (at most {} positions); "
+                      "the cloud probably holds far outliers",
+                      dx, dy, dz, kMaxGridPositions);
+            return false;
+        }
+        c = grown;
+        if (!size_voxels())
+            return false;
     }
     const size_t num_cells = keys.size();
-
-    // 4. Grid, in checked 64-bit arithmetic.
-    CellKey lo = keys[0], hi = keys[0];
-    for (const CellKey& k : keys) {
-        lo.x = std::min(lo.x, k.x);
-        lo.y = std::min(lo.y, k.y);
-        lo.z = std::min(lo.z, k.z);
-        hi.x = std::max(hi.x, k.x);
-        hi.y = std::max(hi.y, k.y);
-        hi.z = std::max(hi.z, k.z);
-    }
-    const std::int64_t dx = std::int64_t(hi.x) - lo.x + 1;
-    const std::int64_t dy = std::int64_t(hi.y) - lo.y + 1;
-    const std::int64_t dz = std::int64_t(hi.z) - lo.z + 1;
-    if (dx > kMaxGridPositions || dy > kMaxGridPositions || dz > kMaxGridPositions ||
-        dx * dy > kMaxGridPositions || dx * dy * dz > kMaxGridPositions) {
-        LOG_ERROR("compute_space_partition: the grid of {} x {} x {} cells is too large (at most {} positions); "
-                  "the cloud probably holds far outliers",
-                  dx, dy, dz, kMaxGridPositions);
-        return false;
-    }
+    if (c != requested_cell)
+        LOG_INFO("compute_space_partition: cells of {} instead of {} for a sparse cloud of {} points over a grid of "
+                 "{} x {} x {} cells",
+                 c, requested_cell, n, dx, dy, dz);
     const float half = c / 2.0f;
     const Vec3f grid_origin(static_cast<float>(lo.x) * c - half, static_cast<float>(lo.y) * c - half,
                             static_cast<float>(lo.z) * c - half);

@@ -937,9 +937,10 @@ TEST_F(StageTwoImport, AnUnopenableProjectStoreStopsTheStageWithItsPath)
     EXPECT_NE(std::find(errors.lines.begin(), errors.lines.end(), "Cannot open file: " + path), errors.lines.end());
 }
 
-TEST_F(StageTwoImport, NoRegionEndsWithTypeTwoAndAnEmptyMessage)
+TEST_F(StageTwoImport, NoRegionKeepsEveryPointAndEndsWithTheRegionsResult)
 {
-    // A project cloud of three points: the shape approximation has nothing to work on.
+    // A project cloud of three points: the shape approximation finds no plane. The cloud goes
+    // on without regions instead of failing the import.
     AppData& project = AppData::instance();
     std::unique_ptr<DataObject> created = project.data_objects.createObject(1);
     auto* cloud = dynamic_cast<CloudObject*>(created.get());
@@ -953,10 +954,12 @@ TEST_F(StageTwoImport, NoRegionEndsWithTypeTwoAndAnEmptyMessage)
     points.resize(3);
     const auto run = job([](Worker& w) { w.computeRegions(); });
     ASSERT_TRUE(run.threadGone);
-    ASSERT_EQ(run.errors.size(), 1u);
-    EXPECT_EQ(run.errors[0].type, 2);
-    EXPECT_TRUE(run.errors[0].message.isEmpty());
-    EXPECT_EQ(run.order, (std::vector<std::string>{"error", "finished"}));
+    EXPECT_TRUE(run.errors.empty()) << run.errors[0].message.toStdString();
+    EXPECT_EQ(run.results, std::vector<int>{4});
+    EXPECT_EQ(run.order, (std::vector<std::string>{"result", "finished"}));
+    ASSERT_NE(cloud->splat_data()->region_graph(), nullptr);
+    EXPECT_TRUE(cloud->splat_data()->region_graph()->nodes.empty());
+    EXPECT_EQ(cloud->splat_data()->points.size(), 3u);
 }
 
 // Quitting the job's thread mid-stage (closing the main window) destroys the Worker, which

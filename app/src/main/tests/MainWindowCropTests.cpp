@@ -13,6 +13,8 @@
 #include "Interaction/DataCrop.h"
 #include "Interaction/ObjectSelection.h"
 #include "Interaction/SceneObserver.h"
+#include "PointCloud/VSARegionGraph.h"
+#include "Utils/Logger.h"
 #include "OpenGL/SplatRenderObject.h"
 #include "Processing/PointCloudImport.h"
 #include "Widgets/AppRenderObjects.h"
@@ -22,12 +24,15 @@
 #include "MainWindowHarness.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QMetaObject>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 using namespace Xol;
 using namespace Xol::Testing;
@@ -152,4 +157,117 @@ TEST(MainWindowCrop, AnOutlinedCropIsPreviewedAndProcessedAlone)
     EXPECT_EQ(window.renderObjects().mp_extraSplats, nullptr);
     EXPECT_TRUE(window.renderObjects().m_showCloud);
     importParameters().cropSelection.reset();
+}
+
+// Small scans far apart in space: the terrain scan (a thousand points over 3.4 x 4.6 km, 850
+// km from its scanner's origin), fifteen points without colours over 1.2 km, and two scans of
+// the same four points (one scanner 1000 km from the origin; the processed cloud holds each
+// position once). Read, each shows in the crop
+// view (a space partition of larger cells stands in for a grid too large); Accept processes it
+// into a project cloud without planes that keeps all its points instead of an error that
+// closes the project; the project is saved, first in the recent files before the one listed
+// already, and opens again without a message.
+TEST(MainWindowCrop, FarApartSparseCloudsAreShownAndProcessedWithoutPlanes)
+{
+    ensureMainApp();
+    struct Case
+    {
+        const char* file;
+        size_t points;  // distinct positions
+    };
+    const Case cases[] = {
+        {"pdal_1.2-with-color.ptx", 1065},
+        {"pdal_no-color.ptx", 15},
+        {"pdal_multiple-and-transform.ptx", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QTemporaryDir dir;
+        const QString scan = dir.filePath(c.file);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(XOL_TESTDATA_DIR "/ptx/") + c.file, scan));
+        const QString earlier = dir.filePath("earlier.tmf");
+        {
+            QFile f(earlier);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("{}");
+        }
+        const QString project = dir.filePath("far.tmf");
+        WindowBoxHooks hooks(project);
+        QStringList warnings;
+        MainWindow::setWarningBoxHook(
+            [&](QWidget*, const QString& title, const QString& text) { warnings << title + "\n" + text; });
+        std::mutex logMutex;
+        QStringList errorLines;
+        const int logId = Logging::add_callback(
+            [&](const Logging::Message& m) {
+                if (m.level != -2) return;
+                std::lock_guard<std::mutex> lock(logMutex);
+                errorLines << QString::fromStdString(m.text);
+            },
+            0);
+        struct Unhook
+        {
+            int id;
+            ~Unhook()
+            {
+                Logging::remove_callback(id);
+                MainWindow::setWarningBoxHook([](QWidget*, const QString&, const QString&) {});
+            }
+        } unhook{logId};
+        MainWindowRun run;
+        MainWindow& window = *run.window;
+        ASSERT_TRUE(run.show());
+        window.recentFiles().set_files({earlier});
+        importIntoNewProject(window, {scan});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isBusy() || !hooks.errors.isEmpty(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.runningJobs() == 0; }, 5000));
+        ASSERT_TRUE(hooks.errors.isEmpty()) << hooks.errors.join('\n').toStdString();
+
+        // The crop view draws the preview of the points.
+        auto* crop = qobject_cast<DataCrop*>(window.currentTool());
+        ASSERT_NE(crop, nullptr);
+        EXPECT_GE(crop->preview().size(), c.points);  // the points and their top view
+        AppRenderObjects& objects = const_cast<AppRenderObjects&>(window.renderObjects());
+        ASSERT_NE(objects.mp_extraSplats, nullptr);
+        window.sceneObserver()->invalidatePose();
+        const QImage frame = window.glWidget()->grabFramebuffer();
+        const std::shared_ptr<SplatRenderObject> previewSplats = objects.mp_extraSplats;
+        objects.mp_extraSplats.reset();
+        window.sceneObserver()->invalidatePose();
+        const QImage without = window.glWidget()->grabFramebuffer();
+        objects.mp_extraSplats = previewSplats;
+        QDir().mkpath(XOL_TEST_OUTPUT_DIR);
+        EXPECT_TRUE(frame.save(QStringLiteral(XOL_TEST_OUTPUT_DIR "/mainwindow_crop_far_apart_%1.png").arg(c.points)));
+        int drawn = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) drawn += !crop_run_same(frame.pixel(x, y), without.pixel(x, y));
+        EXPECT_GT(drawn, 0) << "the crop view shows no point";
+
+        // Accept: processed without planes, all points kept, the window idle on the project.
+        ASSERT_TRUE(QMetaObject::invokeMethod(crop, "slotCropAccept"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isBusy() || !hooks.errors.isEmpty(); }, 240000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.runningJobs() == 0; }, 10000));
+        QTest::qWait(50);
+        EXPECT_TRUE(hooks.errors.isEmpty()) << hooks.errors.join('\n').toStdString();
+        auto* processed = dynamic_cast<CloudObject*>(AppData::instance().data_objects.active_cloud);
+        ASSERT_NE(processed, nullptr);
+        ASSERT_NE(processed->get_splat_data(), nullptr);
+        EXPECT_EQ(processed->get_splat_data()->points.size(), c.points);
+        ASSERT_NE(processed->get_splat_data()->region_graph(), nullptr);
+        EXPECT_TRUE(processed->get_splat_data()->region_graph()->nodes.empty());
+        EXPECT_NE(qobject_cast<ObjectSelection*>(window.currentTool()), nullptr) << "idle";
+        EXPECT_TRUE(QFileInfo(project).isFile());
+        EXPECT_EQ(window.recentFiles().files, (QStringList{project, earlier}));
+
+        // The project opens again with its cloud.
+        EXPECT_TRUE(window.load_project(project));
+        auto* reopened = dynamic_cast<CloudObject*>(AppData::instance().data_objects.active_cloud);
+        ASSERT_NE(reopened, nullptr);
+        ASSERT_NE(reopened->get_splat_data(), nullptr);
+        EXPECT_EQ(reopened->get_splat_data()->points.size(), c.points);
+        EXPECT_EQ(window.recentFiles().files, (QStringList{project, earlier}));
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+        std::lock_guard<std::mutex> lock(logMutex);
+        EXPECT_TRUE(errorLines.isEmpty()) << errorLines.join('\n').toStdString();
+    }
 }

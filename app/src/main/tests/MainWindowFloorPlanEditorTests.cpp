@@ -17,11 +17,15 @@
 #include "Widgets/AppDataTree.h"
 #include "Widgets/QGLViewerWidget.h"
 #include "main/Startup.h"
+#include "Utils/Logger.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace Xol {
 namespace {
@@ -102,6 +106,81 @@ TEST(MainWindowFloorPlanEditor, FloorPlanEntryRaisesTheEditorAndUndoStepsItsRect
     entry->reset_floor_plan();
     EXPECT_FALSE(window.showFloorPlanEditor(entry));
     EXPECT_FALSE(window.floorPlanEditorRaised());
+}
+
+// The HUD's "Toggle between rectified and measured layout" works both ways: a click shows the
+// rectification (its button checked, the dark drawing), a second click goes back to the mode it
+// came from (the button unchecked, the white sheet, a line in the log), and a third shows the
+// rectification again; so after automatic constraints, after Reset and from Measurement mode.
+TEST(MainWindowFloorPlanEditor, RectifyButtonTogglesBothWays)
+{
+    QTemporaryDir dir;
+    MainWindowRun run;
+    MainWindow& window = *run.window;
+    ASSERT_TRUE(run.show());
+    FloorPlanObject* entry = twoRoomPlanProject(dir.filePath("toggle.tmf"));
+    ASSERT_NE(entry, nullptr);
+    FloorPlan* plan = entry->get_floor_plan();
+    State::instance().slotShowDataObject(true, AppData::instance().data_objects.indexOf(entry->hash_id()));
+    ASSERT_TRUE(window.floorPlanEditorRaised());
+    FloorPlanEditor* editor = window.floorPlanEditor();
+    HudWidget& hud = *window.hud();
+    HudPushButton* rectify = hud.button_floor_plan_rectify();
+    std::vector<std::string> lines;
+    const int logId = Logging::add_callback([&](const Logging::Message& m) { lines.push_back(m.text); }, 0);
+
+    struct Case
+    {
+        const char* what;
+        int from;
+        std::function<void()> inRectification;
+    };
+    const Case cases[] = {
+        {"plain", FloorPlanEditor::Visualization, [] {}},
+        {"after automatic constraints", FloorPlanEditor::Visualization,
+         [&] {
+             QTest::mouseClick(hud.button_auto_rectification(), Qt::LeftButton);
+             EXPECT_FALSE(plan->m_userConstraints.empty());
+         }},
+        {"after Reset", FloorPlanEditor::Visualization,
+         [&] {
+             ASSERT_TRUE(hud.button_reset()->isVisible());
+             QTest::mouseClick(hud.button_reset(), Qt::LeftButton);
+             EXPECT_TRUE(plan->m_userConstraints.empty());
+         }},
+        {"from Measurement", FloorPlanEditor::Measurement, [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.from == FloorPlanEditor::Measurement) QTest::mouseClick(hud.button_measurements(), Qt::LeftButton);
+        ASSERT_EQ(editor->interactionMode(), c.from);
+        QTest::mouseClick(rectify, Qt::LeftButton);
+        ASSERT_EQ(editor->interactionMode(), FloorPlanEditor::Rectification);
+        EXPECT_TRUE(rectify->isChecked());
+        EXPECT_NE(editor->backgroundBrush().color(), QColor(Qt::white));
+        c.inRectification();
+        ASSERT_EQ(editor->interactionMode(), FloorPlanEditor::Rectification);
+        EXPECT_TRUE(rectify->isChecked());
+
+        lines.clear();
+        QTest::mouseClick(rectify, Qt::LeftButton);
+        EXPECT_EQ(editor->interactionMode(), c.from) << "the second click does not come back";
+        EXPECT_FALSE(rectify->isChecked());
+        EXPECT_EQ(hud.button_configure()->isChecked(), c.from == FloorPlanEditor::Visualization);
+        EXPECT_EQ(hud.button_measurements()->isChecked(), c.from == FloorPlanEditor::Measurement);
+        EXPECT_FALSE(hud.button_constraint_axes()->isVisible());
+        EXPECT_EQ(editor->backgroundBrush().color(), QColor(Qt::white));
+        EXPECT_FALSE(lines.empty()) << "nothing logged";
+
+        QTest::mouseClick(rectify, Qt::LeftButton);
+        EXPECT_EQ(editor->interactionMode(), FloorPlanEditor::Rectification);
+        EXPECT_TRUE(rectify->isChecked());
+        QTest::mouseClick(rectify, Qt::LeftButton);
+        EXPECT_EQ(editor->interactionMode(), c.from);
+        if (c.from == FloorPlanEditor::Measurement) QTest::mouseClick(hud.button_configure(), Qt::LeftButton);
+    }
+    Logging::remove_callback(logId);
+    window.raiseViewerWidget(0);
 }
 
 // "Save as" on a floor plan's row as SVG: the drawing without the paper sheet and its shadow,

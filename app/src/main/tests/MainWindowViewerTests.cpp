@@ -165,6 +165,41 @@ TEST(MainWindowViewer, LoadedProjectShowsItsScanPositionIconsAndNFliesIntoTheNea
     EXPECT_LT((camera->orbit().position() - cloud->locations.locations[std::size_t(nearest)].position()).norm(), 1e-6);
 }
 
+// Opened from its file, a project draws the ground grid and the coordinate axes of its reference
+// frame while View > Show Coordinate System is checked, and again after File > Open of the same
+// project in the same window: the frame's pixels are those that change when the action is
+// unchecked.
+TEST(MainWindowViewer, OpenedProjectDrawsItsGroundGridAndAxes)
+{
+    const std::unique_ptr<MainWindowRun> run = showViewerTestProject();
+    ASSERT_NE(run, nullptr);
+    MainWindow& window = *run->window;
+    const auto framePixels = [&] {
+        QAction* show = window.mp_actionViewShowCoordSystem;
+        EXPECT_TRUE(show->isChecked());
+        window.sceneObserver()->invalidatePose();
+        const QImage with = window.glWidget()->grabFramebuffer();
+        show->setChecked(false);
+        window.sceneObserver()->invalidatePose();
+        const QImage without = window.glWidget()->grabFramebuffer();
+        show->setChecked(true);
+        int changed = 0;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x) changed += with.pixel(x, y) != without.pixel(x, y);
+        return changed;
+    };
+    for (const char* when : {"opened at start", "opened again"}) {
+        SCOPED_TRACE(when);
+        EXPECT_TRUE(window.showCoordSystem());
+        ASSERT_NE(window.renderObjects().mp_coordPlane, nullptr);
+        EXPECT_GT(window.renderObjects().mp_coordPlane->triangleCount(), 0);
+        EXPECT_GT(framePixels(), 200) << "no ground grid or axes drawn";
+        ASSERT_TRUE(window.load_project(viewerTestProject()));
+        ASSERT_TRUE(waitForIcons(window));
+        QTest::qWait(50);
+    }
+}
+
 // On a 1366 x 768 screen the tool bar (every tool button), the data tree, the viewer with its
 // view cube and the HUD lie inside the window.
 TEST(MainWindowViewer, WholeWindowFitsA1366By768Screen)

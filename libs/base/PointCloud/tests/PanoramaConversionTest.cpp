@@ -130,24 +130,43 @@ TEST(PanoramaConversion, HdrNearAndFallbackPixels)
 // The block search must give every pixel exactly the colour and mask of the search per pixel:
 // sparse random directions (blocks share their candidates), a regular grid of directions (equal
 // distances, where the tree's order decides), a cloud denser than the pixels (blocks split down to
-// single pixels) and HDR colours, on tiles whose size is no multiple of the block.
+// single pixels), HDR colours, and clouds seen from far away, all their directions in a narrow
+// cone (a terrain scan of a thousand points in map coordinates kilometres from its origin, two
+// clusters far apart, a line): there the pixels weigh the cone's rim, not every point. Tiles
+// whose size is no multiple of the block.
 TEST(PanoramaConversion, BlockSearchGivesThePerPixelResult)
 {
-    struct Case { const char* name; int points; int tile; bool grid; bool hdr; };
+    enum Shape { Random, Grid, Terrain, Clusters, Line };
+    struct Case { const char* name; int points; int tile; Shape shape; bool hdr; };
     const Case cases[] = {
-        {"sparse", 3000, 61, false, false},
-        {"grid", 0, 48, true, false},
-        {"dense", 60000, 24, false, false},
-        {"hdr", 2000, 40, false, true},
+        {"sparse", 3000, 61, Random, false},
+        {"grid", 0, 48, Grid, false},
+        {"dense", 60000, 24, Random, false},
+        {"hdr", 2000, 40, Random, true},
+        {"terrain 3.4 x 4.6 km, 850 km away", 0, 72, Terrain, false},
+        {"two clusters 5 km apart, 30 km away", 2000, 50, Clusters, false},
+        {"line of 1500 points over 10 km", 1500, 45, Line, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::mt19937 rng(11);
         std::normal_distribution<float> gauss(0.0f, 1.0f);
         std::uniform_real_distribution<float> range(0.5f, 20.0f);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
         std::vector<Vec3f> pts;
-        if (c.grid) {
+        if (c.shape == Grid) {
             pts = *sphere_cloud(90).points();
+        } else if (c.shape == Terrain) {
+            for (int i = 0; i < 15; ++i)
+                for (int j = 0; j < 71; ++j)
+                    pts.emplace_back(635620.0f + 240.0f * i, 848900.0f + 66.2f * j, 406.6f + 180.0f * unit(rng));
+        } else if (c.shape == Clusters) {
+            for (int i = 0; i < c.points; ++i)
+                pts.push_back(Vec3f(gauss(rng), gauss(rng), gauss(rng)) * 20.0f +
+                              (i % 2 ? Vec3f(21000.0f, 23000.0f, 50.0f) : Vec3f(18000.0f, 19000.0f, 0.0f)));
+        } else if (c.shape == Line) {
+            for (int i = 0; i < c.points; ++i)
+                pts.emplace_back(-4000.0f + 6.0f * i, 3000.0f + 2.0f * i, 15.0f + unit(rng));
         } else {
             for (int i = 0; i < c.points; ++i) {
                 Vec3f d(gauss(rng), gauss(rng), gauss(rng));
@@ -170,8 +189,13 @@ TEST(PanoramaConversion, BlockSearchGivesThePerPixelResult)
         blocks.set_tile_size(c.tile, 0);
         pixels.set_tile_size(c.tile, 0);
         StreamCapture out(std::cout);
-        ASSERT_TRUE(convert_to_panorama_image(cloud, blocks, true));
+        PanoramaSearchCounts work;
+        ASSERT_TRUE(convert_to_panorama_image(cloud, blocks, true, &work));
         ASSERT_TRUE(convert_to_panorama_image(cloud, pixels, false));
+        // Far away, a pixel weighs the candidates near the rim of the cone, not the whole cloud.
+        const double per_pixel = double(work.ranked + work.tested) / (6.0 * c.tile * c.tile);
+        if (c.shape >= Terrain)
+            EXPECT_LT(per_pixel, 0.25 * double(pts.size())) << work.ranked << " ranked, " << work.tested << " tested";
         size_t fallback = 0;
         for (int s = 0; s < 6; ++s) {
             const auto& a = *blocks.tile(s);
@@ -187,7 +211,7 @@ TEST(PanoramaConversion, BlockSearchGivesThePerPixelResult)
                 }
         }
         // The sparse clouds have pixels without near neighbours as well.
-        if (!c.grid && c.points < 10000)
+        if (c.shape == Random && c.points < 10000)
             EXPECT_GT(fallback, 0u);
     }
 }

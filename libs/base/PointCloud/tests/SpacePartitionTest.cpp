@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 #include <set>
@@ -55,7 +56,7 @@ std::vector<int> masks_by_position(const SpacePartition& p, size_t n)
 }
 
 // The structural promises of a partitioned cloud.
-void check_partitioned(const PointData& c, size_t n, int levels)
+void check_partitioned(const PointData& c, size_t n, int levels, double slack = 1e-4)
 {
     ASSERT_TRUE(c.has_space_partition());
     const SpacePartition& p = *c.space_partition();
@@ -85,8 +86,8 @@ void check_partitioned(const PointData& c, size_t n, int levels)
             for (std::uint64_t i = r.first; i < r.last; ++i) {
                 const Vec3f& q = (*c.points())[i];
                 for (int a = 0; a < 3; ++a) {
-                    ASSERT_GE(q[a], lo[a] - 1e-4);
-                    ASSERT_LE(q[a], hi[a] + 1e-4);
+                    ASSERT_GE(q[a], lo[a] - slack);
+                    ASSERT_LE(q[a], hi[a] + slack);
                 }
             }
         }
@@ -315,7 +316,6 @@ TEST(SpacePartitionerTest, RefusesBadInputAndLeavesTheCloud)
         {"NaN", [](PointData& c, SpacePartitionParams&) { (*c.points())[5][1] = std::numeric_limits<float>::quiet_NaN(); }},
         {"infinity", [](PointData& c, SpacePartitionParams&) { (*c.points())[7][2] = -std::numeric_limits<float>::infinity(); }},
         {"far outlier", [](PointData& c, SpacePartitionParams&) { (*c.points())[3] = Vec3f(3e6f, 3e6f, 3e6f); }},
-        {"two outliers", [](PointData& c, SpacePartitionParams&) { (*c.points())[3] = Vec3f(3e7f, 0, 0); (*c.points())[4] = Vec3f(0, 3e6f, 0); }},
         {"huge coordinate", [](PointData& c, SpacePartitionParams&) { (*c.points())[3] = Vec3f(3e30f, 0, 0); }},
         {"zero levels", [](PointData&, SpacePartitionParams& p) { p.levels = 0; }},
         {"nine levels", [](PointData&, SpacePartitionParams& p) { p.levels = 9; }},
@@ -537,4 +537,113 @@ TEST(SpacePartitionerTest, CellsOfLargeCloudsAreNumberedAsOnOneThread)
         EXPECT_NE(err.find("point 70001 at"), std::string::npos) << t << " threads: " << err;
     }
     omp_set_num_threads(threads);
+}
+
+// Sparse clouds far apart in space: a scan of a thousand points over kilometres (as a terrain
+// scan exported in map coordinates), two tight clusters kilometres apart, a line, one point far
+// from the origin, a room with one far stray point, and a coordinate near the float range with
+// one level (the crop preview's partition). Each is partitioned: every point once, in the box of
+// its cell, the cells the requested size times a power of two, grown only as far as the grid
+// needs (at most 2^20 positions, or 64 per occupied cell, never beyond the partition's largest
+// grid) and not at all for a compact cloud.
+TEST(SpacePartitionerTest, SparseCloudsFarApartGetAGridOfTheirSize)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<std::vector<Vec3f>()> points;
+        int levels;
+        bool grows;
+    };
+    const auto grid_scan = [] {
+        // 15 x 71 returns over 3.36 x 4.64 km and 180 m of height, 637 km and 849 km from the
+        // origin.
+        std::vector<Vec3f> pts;
+        for (int i = 0; i < 15; ++i)
+            for (int j = 0; j < 71; ++j)
+                pts.emplace_back(635620.0f + 240.0f * i, 848900.0f + 66.2f * j, 406.6f + float((i * 7 + j * 3) % 180));
+        return pts;
+    };
+    const auto clusters = [](Vec3f offset) {
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<float> u(-1.5f, 1.5f);
+        std::vector<Vec3f> pts;
+        for (int i = 0; i < 4000; ++i)
+            pts.emplace_back(Vec3f(u(rng), u(rng), u(rng)) + (i % 2 ? offset : Vec3f(0, 0, 0)));
+        return pts;
+    };
+    const Case cases[] = {
+        {"grid scan 3.4 x 4.6 km", grid_scan, 3, true},
+        {"two clusters 5 km apart", [&] { return clusters(Vec3f(3000, 4000, 20)); }, 3, true},
+        {"two clusters 2000 km apart", [&] { return clusters(Vec3f(1.2e6f, 1.6e6f, 1000)); }, 3, true},
+        {"two clusters 1000 km apart along x", [&] { return clusters(Vec3f(1e6f, 0, 0)); }, 3, true},
+        {"line of 5000 points over 50 km along x",
+         [] {
+             std::vector<Vec3f> pts;
+             for (int i = 0; i < 5000; ++i) pts.emplace_back(10.0f * i, 0.0f, 0.0f);
+             return pts;
+         },
+         3, false},
+        {"diagonal line of 5000 points over 60 km",
+         [] {
+             std::vector<Vec3f> pts;
+             for (int i = 0; i < 5000; ++i) pts.emplace_back(8.0f * i, 6.0f * i, 0.01f * i);
+             return pts;
+         },
+         3, true},
+        {"one point far away", [] { return std::vector<Vec3f>{Vec3f(7e5f, 8e5f, 300)}; }, 3, false},
+        {"a room and a stray point 30 km away",
+         [&] {
+             std::vector<Vec3f> pts = clusters(Vec3f(0, 0, 0));
+             pts.emplace_back(21000.0f, 21000.0f, 3000.0f);
+             return pts;
+         },
+         3, true},
+        {"a compact room", [&] { return clusters(Vec3f(4, 3, 0)); }, 3, false},
+        {"a coordinate of 3e30 with one level",
+         [] {
+             return std::vector<Vec3f>{Vec3f(0, 0, 0), Vec3f(1, 1, 1), Vec3f(3e30f, 0, 0)};
+         },
+         1, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::vector<Vec3f> pts = k.points();
+        PointData c;
+        c.request_points();
+        c.request_normals();
+        int h = -1;
+        c.add_property<int>(h, "Labels");
+        c.resize(pts.size());
+        for (size_t i = 0; i < pts.size(); ++i) {
+            (*c.points())[i] = pts[i];
+            (*c.normals())[i] = Vec3f(0, 0, 1);
+            (*c.labels())[i] = int(i);
+        }
+        SpacePartitionParams params;
+        params.levels = k.levels;
+        params.cell_size = 2.0f;
+        params.base_voxel_size = 0.01f;
+        ASSERT_TRUE(c.build_space_partition(params));
+        const SpacePartition& p = *c.space_partition();
+        double far = 0.0;
+        for (const Vec3f& q : pts)
+            far = std::max(far, double(std::abs(q[0]) + std::abs(q[1]) + std::abs(q[2])));
+        check_partitioned(c, pts.size(), k.levels, 1e-6 * far + 1e-4);
+        const std::int64_t positions = std::int64_t(p.nx) * p.ny * p.nz;
+        EXPECT_LE(positions, SpacePartition::kMaxGridPositions);
+        EXPECT_LE(positions, std::max<std::int64_t>(std::int64_t(1) << 20, 64 * std::int64_t(p.num_cells())));
+        const double growth = p.cell_size / 2.0;
+        EXPECT_EQ(growth, std::exp2(std::round(std::log2(growth)))) << p.cell_size;
+        EXPECT_EQ(growth > 1.0, k.grows) << p.cell_size;
+        // Grown no further than needed: the cells of half the size would make too large a grid.
+        if (growth > 1.0) {
+            SpacePartition half;
+            std::vector<size_t> order;
+            SpacePartitionParams smaller = params;
+            smaller.cell_size = float(p.cell_size / 2.0);
+            EXPECT_TRUE(compute_space_partition(smaller, c, half, order));
+            EXPECT_EQ(half.cell_size, p.cell_size) << "the requested size is not kept when its grid is too large";
+        }
+    }
 }
