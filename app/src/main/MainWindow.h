@@ -255,11 +255,15 @@ public:
     // layout, measurements, contours and stamps) with the project's user labels: what every
     // export of the plan draws from.
     static void refreshFloorPlanDrawing(FloorPlan& plan);
-    // The message of an export to `file` that failed: the file and the reason (its folder, the
-    // rights or the disk when they explain it, else the writer's own reason, else the problems
-    // the writer logged).
-    static QString exportFailureText(const QString& file, const QStringList& logged,
-                                     const QString& writerReason = QString());
+    // Why an export to `file` failed: its folder, the rights or the disk when they explain it,
+    // else the writer's own reason, else the problems the writer logged. The message names the
+    // file and this reason.
+    static QString exportFailureReason(const QString& file, const QStringList& logged,
+                                       const QString& writerReason = QString());
+    // Runs an export to `file` (`write` tells whether it wrote the file); false, with the
+    // reason in `reason` (exportFailureReason of the writer's reason and what it logged), when
+    // it did not.
+    static bool runExport(const QString& file, const std::function<bool()>& write, QString& reason);
     LogWidget* logWidget() const { return mp_logWidget; }
     SettingsConfigDialog* settingsDialog() const { return mp_settingsDialog; }
     // Per user label of the project, the selected objects carrying it and not carrying it, as
