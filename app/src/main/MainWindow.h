@@ -300,8 +300,12 @@ private:
     void unwireToolState();
     // The tools the state creates through factories (the modelling, sketch and floor-plan tools).
     static void installToolFactories(State& state);
-    // Waits for every running job thread after asking it to stop.
+    // Asks every job to stop and waits for its thread (one not started yet starts and ends at
+    // once).
     void stopJobs();
+    // The close's first step: every job stopped and awaited, and what the jobs handed to this
+    // thread taken in, until no job runs; a job stopped so adds nothing to the project.
+    void endJobsForClose();
     void logBuildInformation() const;
 
     QOffscreenSurface m_offscreenSurface;
@@ -330,7 +334,15 @@ private:
     std::vector<std::shared_ptr<ParameterBase>> m_ownParameters;
     ImportWidget* mp_importWidget = nullptr;
     bool m_cameraFlightRunning = false;
-    std::vector<QPointer<QThread>> m_jobThreads;
+    // The job threads started by this window with their stop requests.
+    struct JobThread
+    {
+        QPointer<QThread> thread;
+        std::shared_ptr<JobCancel> cancel;
+    };
+    std::vector<JobThread> m_jobThreads;
+    // Set while the window closes: a job launched meanwhile is asked to stop at once.
+    bool m_closing = false;
     // The stop request of the job that holds the progress bar (empty when none does).
     std::shared_ptr<JobCancel> m_jobCancel;
     // The part of every launch after the overlay: the progress bar, the thread binding, the
