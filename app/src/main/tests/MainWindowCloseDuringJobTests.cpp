@@ -283,6 +283,45 @@ TEST_P(MainWindowCloseDuringJob, TheStoppedJobAddsNothingAndTheRestOfTheProjectI
         qputenv("TMPDIR", oldTemp);
 }
 
+// Closed right after the ortho photo's Ok, before the job's thread started (a job that draws
+// starts from a timer): the close starts it, the job ends at once without an entry, and the close
+// does not wait for a thread that never runs.
+TEST(MainWindowCloseBeforeJobStart, TheJobThatNeverRanAddsNothing)
+{
+    ensureMainApp();
+    const CloseImportedProject& imported = closeImportedProject();
+    ASSERT_TRUE(imported.error.isEmpty()) << imported.error.toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(closeCopyFolder(QFileInfo(imported.projectFile).absolutePath(), dir.path()));
+    const QString projectFile = dir.filePath(QFileInfo(imported.projectFile).fileName());
+    WindowBoxHooks boxes(projectFile);
+    std::vector<std::pair<QString, int>> before;
+    {
+        MainWindowRun run(projectFile);
+        MainWindow& window = *run.window;
+        ASSERT_TRUE(run.show());
+        ASSERT_TRUE(run.waitForCloud());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.runningJobs() == 0 && !window.isBusy(); }, kCloseWaitMs));
+        before = closeEntries();
+        CloseJobHold hold;
+        closeStartProjection(window, 0);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(window.runningJobs(), 1);
+        ASSERT_FALSE(hold.held.load()) << "the job ran before the close";
+        window.close();
+        EXPECT_EQ(window.runningJobs(), 0);
+        EXPECT_FALSE(hold.held.load()) << "the job asked to stop before it started did its work";
+        EXPECT_EQ(closeEntries().size(), 0u) << "the close clears the project";
+    }
+    EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join('\n').toStdString();
+    {
+        MainWindowRun run(projectFile);
+        ASSERT_TRUE(run.show());
+        ASSERT_TRUE(run.waitForCloud());
+        EXPECT_EQ(closeEntries(), before);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryJobKind, MainWindowCloseDuringJob, testing::Range(size_t(0), closeCases().size()),
                          [](const testing::TestParamInfo<size_t>& info) {
                              std::string name = closeCases()[info.param].name;
