@@ -76,6 +76,8 @@ QString MainWindow::exportFailureReason(const QString& file, const QStringList& 
     QString reason;
     if (!QFileInfo(folder).isDir()) {
         reason = tr("the folder %1 does not exist.").arg(QDir::toNativeSeparators(folder));
+    } else if (const QStorageInfo storage(folder); storage.isValid() && storage.isReadOnly()) {
+        reason = tr("the folder is read-only.");
     } else if (!QFileInfo(folder).isWritable() || (info.exists() && !info.isWritable())) {
         reason = tr("there is no permission to write there.");
     } else if (const QStorageInfo storage(folder); storage.isValid() && storage.bytesAvailable() < (qint64(64) << 20)) {

@@ -3547,6 +3547,10 @@
         <translation>dort fehlt die Schreibberechtigung.</translation>
     </message>
     <message>
+        <source>the folder is read-only.</source>
+        <translation>der Ordner ist schreibgeschützt.</translation>
+    </message>
+    <message>
         <source>the disk is full.</source>
         <translation>der Datenträger ist voll.</translation>
     </message>

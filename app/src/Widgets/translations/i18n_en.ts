@@ -3547,6 +3547,10 @@
         <translation>there is no permission to write there.</translation>
     </message>
     <message>
+        <source>the folder is read-only.</source>
+        <translation>the folder is read-only.</translation>
+    </message>
+    <message>
         <source>the disk is full.</source>
         <translation>the disk is full.</translation>
     </message>

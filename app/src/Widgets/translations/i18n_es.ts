@@ -3547,6 +3547,10 @@
         <translation>no hay permiso para escribir allí.</translation>
     </message>
     <message>
+        <source>the folder is read-only.</source>
+        <translation>la carpeta es de solo lectura.</translation>
+    </message>
+    <message>
         <source>the disk is full.</source>
         <translation>el disco está lleno.</translation>
     </message>

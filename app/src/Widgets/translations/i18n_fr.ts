@@ -3547,6 +3547,10 @@
         <translation>l&apos;écriture n&apos;y est pas autorisée.</translation>
     </message>
     <message>
+        <source>the folder is read-only.</source>
+        <translation>le dossier est en lecture seule.</translation>
+    </message>
+    <message>
         <source>the disk is full.</source>
         <translation>le disque est plein.</translation>
     </message>

@@ -3547,6 +3547,10 @@
         <translation>non si hanno i permessi di scrittura.</translation>
     </message>
     <message>
+        <source>the folder is read-only.</source>
+        <translation>la cartella è di sola lettura.</translation>
+    </message>
+    <message>
         <source>the disk is full.</source>
         <translation>il disco è pieno.</translation>
     </message>

@@ -3536,6 +3536,10 @@
         <translation>그곳에 쓸 권한이 없습니다.</translation>
     </message>
     <message>
+        <source>the folder is read-only.</source>
+        <translation>폴더가 읽기 전용입니다.</translation>
+    </message>
+    <message>
         <source>the disk is full.</source>
         <translation>디스크가 가득 찼습니다.</translation>
     </message>

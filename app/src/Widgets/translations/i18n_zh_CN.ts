@@ -3536,6 +3536,10 @@
         <translation>没有在该处写入的权限。</translation>
     </message>
     <message>
+        <source>the folder is read-only.</source>
+        <translation>文件夹为只读。</translation>
+    </message>
+    <message>
         <source>the disk is full.</source>
         <translation>磁盘已满。</translation>
     </message>

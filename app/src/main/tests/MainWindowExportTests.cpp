@@ -217,9 +217,9 @@ TEST(MainWindowExport, RowExportDeletionCloudExportSnapshotReportAndCleanup)
                 const char* reason;
             };
             for (const Case& c : {Case{"E57 File (*.e57)", "e57", false, "the disk is full."},
-                                  Case{"E57 File (*.e57)", "e57", true, "there is no permission to write there."},
+                                  Case{"E57 File (*.e57)", "e57", true, "the folder is read-only."},
                                   Case{"Text file (*.pts)", "pts", false, "the disk is full."},
-                                  Case{"Text file (*.pts)", "pts", true, "there is no permission to write there."}}) {
+                                  Case{"Text file (*.pts)", "pts", true, "the folder is read-only."}}) {
                 SCOPED_TRACE(std::string(c.suffix) + (c.readOnly ? " read-only" : " full"));
                 const QString target = disk.path() + "/cloud." + c.suffix;
                 {
