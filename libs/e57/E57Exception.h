@@ -80,6 +80,13 @@ public:
     const char* sourceFileName() const noexcept { return m_sourceFile; }
     const char* sourceFunctionName() const noexcept { return m_sourceFunction; }
     int sourceLineNumber() const noexcept { return m_sourceLine; }
+    // The system's error number of a failed file operation (errno), 0 for other errors.
+    int systemError() const noexcept { return m_systemError; }
+    E57Exception& setSystemError(int error) noexcept
+    {
+        m_systemError = error;
+        return *this;
+    }
 
     // Writes a readable report; the first line is "**** Got an e57 exception: " + code text.
     // reportFileName/reportLineNumber/reportFunctionName name the place that caught it.
@@ -93,6 +100,7 @@ private:
     const char* m_sourceFile;
     const char* m_sourceFunction;
     int m_sourceLine;
+    int m_systemError = 0;
 };
 
 namespace Utilities {
@@ -106,3 +114,7 @@ void getVersions(int& astmMajor, int& astmMinor, std::string& libraryId);
 
 #define E57_THROW(code, context) \
     throw ::e57::E57Exception((code), (context), __FILE__, __LINE__, static_cast<const char*>(__func__))
+// E57_THROW of a failed file operation with the system's error number.
+#define E57_THROW_SYSTEM(code, context, error)                                                                  \
+    throw ::e57::E57Exception((code), (context), __FILE__, __LINE__, static_cast<const char*>(__func__))      \
+        .setSystemError(error)

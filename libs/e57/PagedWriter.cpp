@@ -39,9 +39,9 @@ PagedWriter::PagedWriter(const std::string& targetPath) : m_target(targetPath)
         E57_THROW(ErrorOpenFailed, "fileName=" + targetPath + " does not name a file");
     struct stat st {};
     if (::stat(targetPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        E57_THROW(ErrorOpenFailed, "fileName=" + targetPath + " is a folder");
+        E57_THROW_SYSTEM(ErrorOpenFailed, "fileName=" + targetPath + " is a folder", EISDIR);
     if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        E57_THROW(ErrorOpenFailed, "fileName=" + targetPath + " folder " + dir + " does not exist");
+        E57_THROW_SYSTEM(ErrorOpenFailed, "fileName=" + targetPath + " folder " + dir + " does not exist", ENOENT);
 
     // Keep the hidden name within the usual 255-byte limit of a file name.
     const std::string stem = base.substr(0, std::min<size_t>(base.size(), 200));
@@ -60,7 +60,8 @@ PagedWriter::PagedWriter(const std::string& targetPath) : m_target(targetPath)
     if (m_fd < 0) {
         const std::string t = m_temp;
         m_temp.clear();
-        E57_THROW(ErrorOpenFailed, "fileName=" + targetPath + " cannot create " + t + ": " + errnoText(lastError));
+        E57_THROW_SYSTEM(ErrorOpenFailed, "fileName=" + targetPath + " cannot create " + t + ": " + errnoText(lastError),
+                         lastError);
     }
     m_window.assign(kWindowPages * kPageSize, 0);
 }
@@ -91,9 +92,12 @@ void PagedWriter::pwriteAll(const void* data, size_t n, uint64_t offset)
     while (n > 0) {
         const ssize_t w = ::pwrite(m_fd, p, n, static_cast<off_t>(offset));
         if (w < 0 && errno == EINTR) continue;
-        if (w <= 0)
-            E57_THROW(ErrorWriteFailed, "fileName=" + m_target + " offset=" + std::to_string(offset) + " error=" +
-                                            (w < 0 ? errnoText(errno) : std::string("nothing written")));
+        if (w <= 0) {
+            const int e = w < 0 ? errno : 0;
+            E57_THROW_SYSTEM(ErrorWriteFailed, "fileName=" + m_target + " offset=" + std::to_string(offset) +
+                                                   " error=" + (w < 0 ? errnoText(e) : std::string("nothing written")),
+                             e);
+        }
         p += w;
         n -= static_cast<size_t>(w);
         offset += static_cast<uint64_t>(w);
@@ -158,9 +162,12 @@ void PagedWriter::writeAt(uint64_t logicalOffset, const void* data, size_t n)
             while (done < kPageSize) {
                 const ssize_t r = ::pread(m_fd, buf + done, kPageSize - done, static_cast<off_t>(page * kPageSize + done));
                 if (r < 0 && errno == EINTR) continue;
-                if (r <= 0)
-                    E57_THROW(ErrorReadFailed, "fileName=" + m_target + " page=" + std::to_string(page) +
-                                                   (r < 0 ? " error=" + errnoText(errno) : std::string(" short read")));
+                if (r <= 0) {
+                    const int e = r < 0 ? errno : 0;
+                    E57_THROW_SYSTEM(ErrorReadFailed, "fileName=" + m_target + " page=" + std::to_string(page) +
+                                                          (r < 0 ? " error=" + errnoText(e) : std::string(" short read")),
+                                     e);
+                }
                 done += static_cast<size_t>(r);
             }
             std::memcpy(buf + inPage, src, take);
@@ -183,21 +190,25 @@ void PagedWriter::commit()
     if (used && inWindow > 0)
         std::memset(m_window.data() + (inWindow - 1) * kPageSize + used, 0, static_cast<size_t>(kPayloadSize - used));
     flushWindow(inWindow);
-    if (::ftruncate(m_fd, static_cast<off_t>(pages * kPageSize)) != 0)
-        E57_THROW(ErrorWriteFailed, "fileName=" + m_target + " error=" + errnoText(errno));
-    if (::fdatasync(m_fd) != 0)
-        E57_THROW(ErrorWriteFailed, "fileName=" + m_target + " flush failed: " + errnoText(errno));
+    if (::ftruncate(m_fd, static_cast<off_t>(pages * kPageSize)) != 0) {
+        const int e = errno;
+        E57_THROW_SYSTEM(ErrorWriteFailed, "fileName=" + m_target + " error=" + errnoText(e), e);
+    }
+    if (::fdatasync(m_fd) != 0) {
+        const int e = errno;
+        E57_THROW_SYSTEM(ErrorWriteFailed, "fileName=" + m_target + " flush failed: " + errnoText(e), e);
+    }
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0) {
         const int e = errno;
         ::unlink(m_temp.c_str());
-        E57_THROW(ErrorCloseFailed, "fileName=" + m_target + " error=" + errnoText(e));
+        E57_THROW_SYSTEM(ErrorCloseFailed, "fileName=" + m_target + " error=" + errnoText(e), e);
     }
     if (::rename(m_temp.c_str(), m_target.c_str()) != 0) {
         const int e = errno;
         ::unlink(m_temp.c_str());
-        E57_THROW(ErrorCloseFailed, "fileName=" + m_target + " cannot replace the file: " + errnoText(e));
+        E57_THROW_SYSTEM(ErrorCloseFailed, "fileName=" + m_target + " cannot replace the file: " + errnoText(e), e);
     }
     // Make the new name durable too (best effort).
     std::string dir, base;

@@ -96,6 +96,13 @@ static void runTexturedMeshJob(Worker& worker, MeshJobKind kind, double maxDista
         TexturedMeshObject* meshObject = addJobEntry<TexturedMeshObject>(TexturedMeshObjectType, objectId);
         TexturedMeshDrawable& drawable = *meshObject->create_textured_mesh_drawable();
         meshObject->render_as = colored ? 1 : 0;
+        // Stopped before or after the texturing, the job's entry goes with its error.
+        const auto stopped = [&] {
+            if (!worker.stopRequested()) return false;
+            worker.finishCancelled(4, objectId);
+            return true;
+        };
+        if (stopped()) return;
 
         SurfaceReconstructionParameters parameters;
         parameters.set_defaults(0.01);
@@ -110,6 +117,7 @@ static void runTexturedMeshJob(Worker& worker, MeshJobKind kind, double maxDista
             LOG_INFO("Color code error using texel size {}", parameters.tex_pixel_width);
             compute_color_coded_error_mesh(progress, surfaces->elements, *points, maxDistance, parameters, drawable);
         }
+        if (stopped()) return;
         finishJobEntry(meshObject);
         worker.finishWithResult(6);
     });

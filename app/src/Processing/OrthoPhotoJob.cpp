@@ -104,6 +104,15 @@ void Worker::computeOrthoPhoto(SplatCloudIntersection::Intersection _intersect_p
         }
 
         Sketch2DObject* sketchObject = addJobEntry<Sketch2DObject>(Sketch2DObjectType, sketchId);
+        // Stopped between the steps or the tiles, the job's sketch goes with its error (its
+        // tile pictures with it).
+        const auto stopped = [&] {
+            if (!stopRequested()) return false;
+            renderer->finish();
+            finishCancelled(5, sketchId);
+            return true;
+        };
+        if (stopped()) return;
 
         SplatCloudIntersection intersection(_intersect_parameter, mp_progress);
         Sketch2D& sketch = *sketchObject->create_sketch();
@@ -135,6 +144,7 @@ void Worker::computeOrthoPhoto(SplatCloudIntersection::Intersection _intersect_p
         OrthoTileStore& store = sketch.ortho_tiles;
         store.set_tile_dimension(_tile_dimension);
         intersection.collect_tiles(*points, store, tileSize);
+        if (stopped()) return;
         renderer->uploadPoints(*points);
         if (mp_progress)
             mp_progress->advance(1);
@@ -145,6 +155,7 @@ void Worker::computeOrthoPhoto(SplatCloudIntersection::Intersection _intersect_p
         }
         const float s = store.tile_size();
         for (auto& [index, tile] : store.tiles()) {
+            if (stopped()) return;
             const Vec2f lower(float(index[0]) * s - s / 2.0f, float(index[1]) * s - s / 2.0f);
             const Vec2f upper(float(index[0]) * s + s / 2.0f, float(index[1]) * s + s / 2.0f);
             tile.image = std::make_shared<QImage>();
@@ -155,8 +166,10 @@ void Worker::computeOrthoPhoto(SplatCloudIntersection::Intersection _intersect_p
         renderer->finish();
         points.reset();
 
+        if (stopped()) return;
         store.save_original_images(basePath, mp_progress);
         store.compress_tile_images(5, mp_progress);
+        if (stopped()) return;
         finishWithResult(7);
     });
 }

@@ -265,8 +265,8 @@ void Worker::computePoissonMesh(double _target_edge_length)
         if (mp_progress) mp_progress->advance(1);
     };
     const std::shared_ptr<JobCancel> cancel = m_cancel;
-    auto stopIfRequested = [&cancel] {
-        if (cancel->requested()) throw PoissonCancelled();  // stopped between the job's steps
+    auto stopIfRequested = [this] {
+        if (stopRequested()) throw PoissonCancelled();  // stopped between the job's steps
     };
 
     std::vector<std::uint8_t> useMask;
@@ -353,6 +353,7 @@ void Worker::computePoissonMesh(double _target_edge_length)
         cleanup.tag_small_connected_components();
         cleanup.delete_tagged_triangles();
         advance();
+        stopIfRequested();
 
         finishJobEntry(meshObject);
         LOG_INFO("Dense surface with {} faces computed", mesh.n_faces());

@@ -65,6 +65,14 @@ struct SketchJobInput
     const QString& objectId;
 };
 
+// Ends a sketch job that was asked to stop (its entry goes with its error); false when it goes on.
+bool stoppedSketchJob(Worker& worker, const QString& objectId)
+{
+    if (!worker.stopRequested()) return false;
+    worker.finishCancelled(5, objectId);
+    return true;
+}
+
 // The job the projection and polyline jobs share: the log line and the progress reset; only
 // finished() without an active cloud; otherwise a new sketch entry in the project (its id
 // named by every error from then on), the slab engine, the first cloud's cleanup and the
@@ -87,6 +95,7 @@ void runSketchJob(Worker& worker, const char* logLine, const SplatCloudIntersect
         SplatCloudIntersection intersection(slab, progress);
         FirstCloudCleanup cleanup;
         SketchJobInput input{*cloud, intersection, cleanup.test(), *sketchObject->create_sketch(), objectId};
+        if (stoppedSketchJob(worker, objectId)) return;
         body(input);
     });
 }
@@ -334,6 +343,7 @@ void Worker::computePointProjections(SplatCloudIntersection::Intersection _inter
         else if (DrawableSplatData* splat = in.cloud.get_splat_data())
             projected = in.intersection.remove_points_outside(splat->points, _point_project_sampling_size, in.sketch,
                                                               in.cleanup);
+        if (stoppedSketchJob(*this, in.objectId)) return;
         if (projected)
             finishWithResult(7);
         else
@@ -359,6 +369,7 @@ void Worker::computePointProjectionsConvertPolylines(SplatCloudIntersection::Int
             finishWithError(5, tr("No points to trace polylines"), in.objectId);
             return;
         }
+        if (stoppedSketchJob(*this, in.objectId)) return;
         GridFilter(points, mp_progress, false, true)
             .apply(kPolylineThinningFactor * _point_project_sampling_size, GridFilter::MinDistanceToCenter);
 
@@ -383,6 +394,7 @@ void Worker::computePointProjectionsConvertPolylines(SplatCloudIntersection::Int
                 line.add_point(Vec2f(float(q[0]), float(q[1])));
             }
         }
+        if (stoppedSketchJob(*this, in.objectId)) return;
         if (!sketch.polylines.empty())
             finishWithResult(7);
         else

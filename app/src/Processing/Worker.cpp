@@ -62,6 +62,39 @@ Worker::Worker(ProgressBase* progress, QObject* renderWorker) : mp_progress(prog
     LOG_INFO("Worker: created");
 }
 
+namespace {
+
+std::mutex& jobStepHookMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+JobStepHook& jobStepHookSlot()
+{
+    static JobStepHook hook;
+    return hook;
+}
+
+}  // namespace
+
+void setJobStepHook(JobStepHook hook)
+{
+    std::lock_guard<std::mutex> lock(jobStepHookMutex());
+    jobStepHookSlot() = std::move(hook);
+}
+
+bool Worker::stopRequested() const
+{
+    JobStepHook hook;
+    {
+        std::lock_guard<std::mutex> lock(jobStepHookMutex());
+        hook = jobStepHookSlot();
+    }
+    if (hook) hook(*m_cancel);
+    return m_cancel->requested();
+}
+
 void clearJobProgress(ProgressBase* progress)
 {
     if (!progress) return;

@@ -122,6 +122,12 @@ struct ImportCellQueue
     std::shared_ptr<std::atomic<size_t>> lateMarginCells;
 };
 
+// Test seam: called on a job's thread each time the job asks whether it was asked to stop
+// (Worker::stopRequested), with the job's stop request; a test holds the job there. An empty
+// function removes it.
+using JobStepHook = std::function<void(const JobCancel&)>;
+void setJobStepHook(JobStepHook hook);
+
 // The user's text for the exception being handled (only inside a catch block):
 // std::bad_alloc "The application does not have enough memory available", another
 // std::exception "Caught exception: " and its text, anything else "Caught exception: unknown".
@@ -155,6 +161,9 @@ public:
     const std::shared_ptr<JobCancel>& cancelRequest() const { return m_cancel; }
     // The way back to this Worker's thread (JobReturn).
     const std::shared_ptr<JobReturn>& jobReturn() const { return m_return; }
+    // Whether this Worker's job was asked to stop. Jobs that can be stopped ask between their
+    // steps (the job step hook is called first) and then end with finishCancelled.
+    bool stopRequested() const;
 
     // Runs a job body at the job's boundary. An exception leaving it ends the job with
     // error{errorType, text} and finished(): std::bad_alloc gives "The application does not
@@ -199,7 +208,9 @@ public slots:
     // mesh object ("Distance Mesh", render_as 0) at a texel size from the elements' area.
     // result(6) then finished(), also when the texturing itself fails (logged there); only
     // finished() without an active cloud, its points or active surface elements;
-    // error{4, text, object id} then finished() when an exception ends the job.
+    // error{4, text, object id} then finished() when an exception ends the job. It can be
+    // stopped (cancelRequest) before and after the texturing; it then ends with
+    // finishCancelled(4) and the new object's id.
     void computeColorCodedErrorMesh(double _error_mesh_max_distance);
     // The same coloured from the cloud's full point file "<data folder>/<hash id>.bin" (a new
     // "Colored Mesh", render_as 1); only finished() when that file cannot be loaded.
@@ -220,14 +231,18 @@ public slots:
     // "<data folder>/<hash id>_opt_<i>_<j>.png" and compressed into 5 levels. result(7) then
     // finished() (also for an empty slab: a sketch without tiles); only finished() without
     // an active cloud or when the renderer cannot be set up (nothing is created then). An
-    // exception ends the job with error{5, text, sketch object id} and finished().
+    // exception ends the job with error{5, text, sketch object id} and finished(). It can be
+    // stopped (cancelRequest) between its steps and its tiles; it then ends with
+    // finishCancelled(5) and the sketch object's id.
     void computeOrthoPhoto(Xol::SplatCloudIntersection::Intersection _intersect_parameter,
                            Xol::SplatCloudIntersection::ColorMode _color_mode, double _tile_pixel_size,
                            int _tile_dimension);
     // Projected points of the slab (one per cell of the sampling size) in a new sketch object,
     // made and added before projecting. result(7) then finished(); error{5, "No points have
     // been projected", object id} then finished() for an empty slab; only finished() without
-    // an active cloud; error{5, text, object id} when an exception ends the job.
+    // an active cloud; error{5, text, object id} when an exception ends the job. This job and
+    // the next can be stopped (cancelRequest) before and after their projection; they then end
+    // with finishCancelled(5) and the sketch object's id.
     void computePointProjections(Xol::SplatCloudIntersection::Intersection _intersect_parameter,
                                  double _point_project_sampling_size);
     // Polylines traced through the slab's points (thinned to a quarter of the sampling size,

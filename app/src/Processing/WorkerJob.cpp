@@ -15,7 +15,14 @@ WorkerJob bindWorkerJob(ProgressBase* progress, std::function<void(Worker&)> cal
     job.worker = new Worker(progress, renderWorker);
     job.worker->moveToThread(job.thread);
     Worker* worker = job.worker;
-    QObject::connect(job.thread, &QThread::started, worker, [worker, call = std::move(call)] { call(*worker); });
+    QObject::connect(job.thread, &QThread::started, worker, [worker, call = std::move(call)] {
+        // A job asked to stop before its thread started does nothing.
+        if (worker->cancelRequest()->requested()) {
+            emit worker->finished();
+            return;
+        }
+        call(*worker);
+    });
     QObject::connect(worker, &Worker::finished, job.thread, &QThread::quit);
     QObject::connect(job.thread, &QThread::finished, worker, &QObject::deleteLater);
     QObject::connect(job.thread, &QThread::finished, job.thread, &QObject::deleteLater);

@@ -20,7 +20,8 @@ struct WorkerJob
 // A new thread without parent and a Worker on it, not started: the thread's start runs
 // `call` on the Worker in the job thread (the arguments of the job are copied into `call`),
 // the Worker's finished() quits the thread, and the thread's end deletes the Worker and then
-// the thread. The caller connects the Worker's signals to its own slots, then starts the
+// the thread; a job whose stop was requested before its thread started only emits finished().
+// The caller connects the Worker's signals to its own slots, then starts the
 // thread (QThread::InheritPriority). A render worker (for jobs that draw; may be null) moves
 // to the job thread and is owned by the Worker, which deletes it there when the job finishes.
 // A job that draws makes its thread first (its offscreen context and render worker must live

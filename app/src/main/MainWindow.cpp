@@ -700,10 +700,13 @@ void MainWindow::slotShowLogClicked()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // The jobs end first: the project is saved without what a stopped job had begun, and no job
+    // reads or writes the project after it is cleared.
+    endJobsForClose();
     slotSaveProject();
     writeSettings();
     clear();
-    stopJobs();
+    m_closing = false;
     m_heartbeatThread.quit();
     m_heartbeatThread.wait(QDeadlineTimer::Forever);
     event->accept();

@@ -255,11 +255,15 @@ public:
     // layout, measurements, contours and stamps) with the project's user labels: what every
     // export of the plan draws from.
     static void refreshFloorPlanDrawing(FloorPlan& plan);
-    // The message of an export to `file` that failed: the file and the reason (its folder, the
-    // rights or the disk when they explain it, else the writer's own reason, else the problems
-    // the writer logged).
-    static QString exportFailureText(const QString& file, const QStringList& logged,
-                                     const QString& writerReason = QString());
+    // Why an export to `file` failed: its folder, the rights or the disk when they explain it,
+    // else the writer's own reason, else the problems the writer logged. The message names the
+    // file and this reason.
+    static QString exportFailureReason(const QString& file, const QStringList& logged,
+                                       const QString& writerReason = QString());
+    // Runs an export to `file` (`write` tells whether it wrote the file); false, with the
+    // reason in `reason` (exportFailureReason of the writer's reason and what it logged), when
+    // it did not.
+    static bool runExport(const QString& file, const std::function<bool()>& write, QString& reason);
     LogWidget* logWidget() const { return mp_logWidget; }
     SettingsConfigDialog* settingsDialog() const { return mp_settingsDialog; }
     // Per user label of the project, the selected objects carrying it and not carrying it, as
@@ -296,8 +300,12 @@ private:
     void unwireToolState();
     // The tools the state creates through factories (the modelling, sketch and floor-plan tools).
     static void installToolFactories(State& state);
-    // Waits for every running job thread after asking it to stop.
+    // Asks every job to stop and waits for its thread (one not started yet starts and ends at
+    // once).
     void stopJobs();
+    // The close's first step: every job stopped and awaited, and what the jobs handed to this
+    // thread taken in, until no job runs; a job stopped so adds nothing to the project.
+    void endJobsForClose();
     void logBuildInformation() const;
 
     QOffscreenSurface m_offscreenSurface;
@@ -326,7 +334,15 @@ private:
     std::vector<std::shared_ptr<ParameterBase>> m_ownParameters;
     ImportWidget* mp_importWidget = nullptr;
     bool m_cameraFlightRunning = false;
-    std::vector<QPointer<QThread>> m_jobThreads;
+    // The job threads started by this window with their stop requests.
+    struct JobThread
+    {
+        QPointer<QThread> thread;
+        std::shared_ptr<JobCancel> cancel;
+    };
+    std::vector<JobThread> m_jobThreads;
+    // Set while the window closes: a job launched meanwhile is asked to stop at once.
+    bool m_closing = false;
     // The stop request of the job that holds the progress bar (empty when none does).
     std::shared_ptr<JobCancel> m_jobCancel;
     // The part of every launch after the overlay: the progress bar, the thread binding, the

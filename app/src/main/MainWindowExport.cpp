@@ -182,14 +182,13 @@ void MainWindow::slotFileSavePointCloud()
     // The steps of the project's first cloud decide which points the cleanups removed.
     AppDataCleanupInterface clouds(project);
     const SelectionOpsList* removed = clouds.size() > 0 ? &clouds.selection_ops(0) : nullptr;
-    clear_last_write_failure();
-    const bool ok = export_point_cloud(splat->points, removed, transform, file);
-    const QString reason = last_write_failure();
-    if (ok)
+    // A failed export names the file and the reason, as the exports of the data objects do.
+    QString reason;
+    if (runExport(file, [&] { return export_point_cloud(splat->points, removed, transform, file); }, reason))
         LOG_INFO("Exported point cloud to {}", file.toStdString());
     else
-        showWarningBox(tr("Error"), reason.isEmpty() ? tr("Could not export point cloud")
-                                                     : tr("Could not export point cloud: %1.").arg(reason));
+        showWarningBox(tr("Error"),
+                       tr("Could not export point cloud to %1: %2").arg(QDir::toNativeSeparators(file), reason));
     finish();
 }
 

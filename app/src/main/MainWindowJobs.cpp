@@ -227,9 +227,11 @@ WorkerJob MainWindow::prepareJob(std::function<void(Worker&)> call, QObject* ren
     connect(job.worker, &Worker::result, this, &MainWindow::slotActionAfterResult);
 
     m_jobThreads.erase(std::remove_if(m_jobThreads.begin(), m_jobThreads.end(),
-                                      [](const QPointer<QThread>& t) { return t.isNull(); }),
+                                      [](const JobThread& t) { return t.thread.isNull(); }),
                        m_jobThreads.end());
-    m_jobThreads.emplace_back(job.thread);
+    m_jobThreads.push_back({job.thread, job.worker->cancelRequest()});
+    // A job launched while the window closes (by a result the close took in) does nothing.
+    if (m_closing) job.worker->cancelRequest()->request();
     return job;
 }
 
@@ -247,7 +249,8 @@ WorkerJob MainWindow::launchRenderingJob(std::function<void(Worker&)> call,
     WorkerJob job = prepareJob(std::move(call), renderWorker, launch, thread);
     QPointer<QThread> started = job.thread;
     QTimer::singleShot(0, this, [started] {
-        if (started) started->start(QThread::InheritPriority);
+        // The window's close may have run the thread already.
+        if (started && !started->isRunning() && !started->isFinished()) started->start(QThread::InheritPriority);
     });
     return job;
 }
@@ -269,19 +272,36 @@ void MainWindow::slotCancelJob()
 int MainWindow::runningJobs() const
 {
     return int(std::count_if(m_jobThreads.begin(), m_jobThreads.end(),
-                             [](const QPointer<QThread>& t) { return t && !t->isFinished(); }));
+                             [](const JobThread& t) { return t.thread && !t.thread->isFinished(); }));
 }
 
 void MainWindow::stopJobs()
 {
-    // A job that can be stopped is asked to, so the wait below is short.
-    if (m_jobCancel) m_jobCancel->request();
-    for (const QPointer<QThread>& thread : m_jobThreads) {
-        if (!thread) continue;
-        thread->requestInterruption();
-        thread->quit();
-        thread->wait();
+    // A job that can be stopped is asked to, so the wait below is short; one that cannot ends
+    // its work first.
+    for (const JobThread& job : m_jobThreads) {
+        if (!job.thread) continue;
+        if (job.cancel) job.cancel->request();
+        job.thread->requestInterruption();
+        // A job whose start is still due (a job that draws starts from a timer) starts now and,
+        // asked to stop, ends at once.
+        if (!job.thread->isRunning() && !job.thread->isFinished()) job.thread->start(QThread::InheritPriority);
+        job.thread->quit();
+        job.thread->wait();
     }
+}
+
+void MainWindow::endJobsForClose()
+{
+    m_closing = true;
+    do {
+        stopJobs();
+        // What the jobs handed to this thread before they ended, in their order: the entries
+        // they made, their errors and results. The error of a job stopped here takes its entry
+        // out of the project again; a job that was done keeps its result; a job that a result
+        // starts is stopped at once by the next round.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    } while (runningJobs() > 0);
 }
 
 void MainWindow::showProgressOverlayNow()

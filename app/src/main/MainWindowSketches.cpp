@@ -59,13 +59,25 @@ private:
 
 }  // namespace
 
-QString MainWindow::exportFailureText(const QString& file, const QStringList& logged, const QString& writerReason)
+bool MainWindow::runExport(const QString& file, const std::function<bool()>& write, QString& reason)
+{
+    clear_last_write_failure();
+    LoggedProblems problems;
+    if (write()) return true;
+    // What the folder tells, else the writer's own reason, else what it logged.
+    reason = exportFailureReason(file, problems.texts(), last_write_failure());
+    return false;
+}
+
+QString MainWindow::exportFailureReason(const QString& file, const QStringList& logged, const QString& writerReason)
 {
     const QFileInfo info(file);
     const QString folder = info.absolutePath();
     QString reason;
     if (!QFileInfo(folder).isDir()) {
         reason = tr("the folder %1 does not exist.").arg(QDir::toNativeSeparators(folder));
+    } else if (const QStorageInfo storage(folder); storage.isValid() && storage.isReadOnly()) {
+        reason = tr("the folder is read-only.");
     } else if (!QFileInfo(folder).isWritable() || (info.exists() && !info.isWritable())) {
         reason = tr("there is no permission to write there.");
     } else if (const QStorageInfo storage(folder); storage.isValid() && storage.bytesAvailable() < (qint64(64) << 20)) {
@@ -78,7 +90,7 @@ QString MainWindow::exportFailureText(const QString& file, const QStringList& lo
             if (!line.isEmpty() && !lines.contains(line)) lines << line;
         reason = lines.isEmpty() ? tr("the writer gave no reason.") : lines.join(QLatin1Char('\n'));
     }
-    return tr("Could not save generated data to %1: %2").arg(QDir::toNativeSeparators(file), reason);
+    return reason;
 }
 
 void MainWindow::slotDensityPointsThresholdChanged(int id)
@@ -125,15 +137,13 @@ void MainWindow::slotSaveGenerated(int id)
         if (plan) refreshFloorPlanDrawing(*plan);
     }
 
-    clear_last_write_failure();
-    LoggedProblems problems;
-    const bool exported = object->export_to_file(options);
+    QString reason;
+    const bool exported = runExport(file, [&] { return object->export_to_file(options); }, reason);
     // The editor showing the plan draws its own mode again.
     if (plan && floorPlanEditorRaised() && mp_floorPlanEditor->dataObject() == object)
         mp_floorPlanEditor->updateScene(false);
     if (!exported) {
-        // What the folder tells, else the writer's own reason, else what it logged.
-        showWarningBox(tr("Error"), exportFailureText(file, problems.texts(), last_write_failure()));
+        showWarningBox(tr("Error"), tr("Could not save generated data to %1: %2").arg(QDir::toNativeSeparators(file), reason));
         return;
     }
     LOG_INFO("Exported: {}", file.toStdString());

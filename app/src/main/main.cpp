@@ -89,7 +89,22 @@ int applicationMain()
     QSurfaceFormat format;
     setupDefaultSurfaceFormat(format);
     QSurfaceFormat::setDefaultFormat(format);
-    warmUpOffscreenContext();
+    // The 3-D viewer draws with OpenGL in a widget that the platform composes into the window.
+    // Without an OpenGL context (a platform such as "offscreen" without a display), or on Qt's
+    // offscreen platform, which cannot compose such a widget even where it makes a context, the
+    // program ends here instead of failing in its first window.
+    const std::string platform = QGuiApplication::platformName().toStdString();
+    if (!warmUpOffscreenContext()) {
+        LOG_ERROR("No OpenGL context can be created on the platform \"{}\": Tessarel needs OpenGL 3.3 or newer. "
+                  "Start it on a desktop with OpenGL.",
+                  platform);
+        return 1;
+    }
+    if (platform == "offscreen") {
+        LOG_ERROR("The platform \"offscreen\" cannot show OpenGL widgets: Tessarel's 3-D viewer needs a desktop. "
+                  "Start it on a desktop with OpenGL.");
+        return 1;
+    }
     // 11.
     QThread::currentThread()->setPriority(QThread::HighPriority);
     // 12, 13.

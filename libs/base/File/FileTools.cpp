@@ -246,6 +246,8 @@ QString last_write_failure() { return t_last_write_failure; }
 
 void clear_last_write_failure() { t_last_write_failure.clear(); }
 
+void note_write_failure(const std::string& path, int error) { record_write_failure(path, error); }
+
 bool write_file_replacing(const std::string& path, const std::function<bool(std::ostream&)>& write)
 {
     ReplacingFile file(path);

@@ -82,6 +82,10 @@ bool disk_nearly_full(const QString& folder);
 // one): what a window tells the user beside "could not be written".
 QString last_write_failure();
 void clear_last_write_failure();
+// Keeps why a write to `path` failed (write_failure_reason with the system's error number, 0
+// when unknown) for last_write_failure() and logs it, as the replacing writers above do: for
+// writers that make and replace their file themselves (a file format library's own writer).
+void note_write_failure(const std::string& path, int error);
 
 // Writes a file through `write` into a temporary file beside `path` that replaces `path` only
 // when `write` returned true and every byte reached the file; otherwise the temporary file is

@@ -89,7 +89,7 @@ void setupDefaultSurfaceFormat(QSurfaceFormat& format)
     format.setDepthBufferSize(24);
 }
 
-void warmUpOffscreenContext()
+bool warmUpOffscreenContext()
 {
     const QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     auto surface = std::make_unique<QOffscreenSurface>();
@@ -97,17 +97,17 @@ void warmUpOffscreenContext()
     surface->create();
     auto context = std::make_unique<QOpenGLContext>();
     context->setFormat(format);
-    context->create();
-    context->makeCurrent(surface.get());
-    if (context->isValid()) {
+    const bool made = context->create() && context->makeCurrent(surface.get());
+    if (made) {
         LOG_INFO("Successfully warmed up OpenGL offscreen context: {}.{}", context->format().majorVersion(),
                  context->format().minorVersion());
+        context->doneCurrent();
     } else {
         LOG_WARNING("Failed to warm up OpenGL offscreen context: context or surface creation failed.");
     }
-    context->doneCurrent();
     context.reset();
     surface->destroy();
+    return made;
 }
 
 bool logOpenGLInfo()

@@ -17,8 +17,9 @@ namespace Xol {
 void setupDefaultSurfaceFormat(QSurfaceFormat& format);
 
 // Creates, makes current, reports and releases one throw-away offscreen context with the
-// default format. Not registered; start-up continues whatever happens.
-void warmUpOffscreenContext();
+// default format. Not registered. False when no context could be created (a platform without
+// OpenGL): the program's viewers cannot draw there.
+bool warmUpOffscreenContext();
 
 // Writes the OpenGL information of the calling thread's context to the log and to standard
 // output; false when the thread has no function table.

@@ -3340,10 +3340,6 @@
         <translation>Punktwolke wird exportiert ...</translation>
     </message>
     <message>
-        <source>Could not export point cloud</source>
-        <translation>Punktwolke konnte nicht exportiert werden</translation>
-    </message>
-    <message>
         <source>Do you really want to delete?</source>
         <translation>Wirklich löschen?</translation>
     </message>
@@ -3551,6 +3547,10 @@
         <translation>dort fehlt die Schreibberechtigung.</translation>
     </message>
     <message>
+        <source>the folder is read-only.</source>
+        <translation>der Ordner ist schreibgeschützt.</translation>
+    </message>
+    <message>
         <source>the disk is full.</source>
         <translation>der Datenträger ist voll.</translation>
     </message>
@@ -3567,8 +3567,8 @@
         <translation>Einige Daten des Projekts wurden beiseitegelegt</translation>
     </message>
     <message>
-        <source>Could not export point cloud: %1.</source>
-        <translation>Die Punktwolke konnte nicht exportiert werden: %1.</translation>
+        <source>Could not export point cloud to %1: %2</source>
+        <translation>Die Punktwolke konnte nicht nach %1 exportiert werden: %2</translation>
     </message>
 </context>
 <context>

@@ -3340,10 +3340,6 @@
         <translation>Exporting point cloud ...</translation>
     </message>
     <message>
-        <source>Could not export point cloud</source>
-        <translation>Could not export point cloud</translation>
-    </message>
-    <message>
         <source>Do you really want to delete?</source>
         <translation>Do you really want to delete?</translation>
     </message>
@@ -3551,6 +3547,10 @@
         <translation>there is no permission to write there.</translation>
     </message>
     <message>
+        <source>the folder is read-only.</source>
+        <translation>the folder is read-only.</translation>
+    </message>
+    <message>
         <source>the disk is full.</source>
         <translation>the disk is full.</translation>
     </message>
@@ -3567,8 +3567,8 @@
         <translation>Some data of the project was set aside</translation>
     </message>
     <message>
-        <source>Could not export point cloud: %1.</source>
-        <translation>Could not export point cloud: %1.</translation>
+        <source>Could not export point cloud to %1: %2</source>
+        <translation>Could not export point cloud to %1: %2</translation>
     </message>
 </context>
 <context>

@@ -3340,10 +3340,6 @@
         <translation>Exportando nube de puntos ...</translation>
     </message>
     <message>
-        <source>Could not export point cloud</source>
-        <translation>No se pudo exportar la nube de puntos</translation>
-    </message>
-    <message>
         <source>Do you really want to delete?</source>
         <translation>¿Seguro que desea eliminar?</translation>
     </message>
@@ -3551,6 +3547,10 @@
         <translation>no hay permiso para escribir allí.</translation>
     </message>
     <message>
+        <source>the folder is read-only.</source>
+        <translation>la carpeta es de solo lectura.</translation>
+    </message>
+    <message>
         <source>the disk is full.</source>
         <translation>el disco está lleno.</translation>
     </message>
@@ -3567,8 +3567,8 @@
         <translation>Algunos datos del proyecto se apartaron</translation>
     </message>
     <message>
-        <source>Could not export point cloud: %1.</source>
-        <translation>No se pudo exportar la nube de puntos: %1.</translation>
+        <source>Could not export point cloud to %1: %2</source>
+        <translation>No se pudo exportar la nube de puntos a %1: %2</translation>
     </message>
 </context>
 <context>

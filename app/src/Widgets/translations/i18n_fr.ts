@@ -3340,10 +3340,6 @@
         <translation>Exportation du nuage de points ...</translation>
     </message>
     <message>
-        <source>Could not export point cloud</source>
-        <translation>Impossible d&apos;exporter le nuage de points</translation>
-    </message>
-    <message>
         <source>Do you really want to delete?</source>
         <translation>Voulez-vous vraiment supprimer ?</translation>
     </message>
@@ -3551,6 +3547,10 @@
         <translation>l&apos;écriture n&apos;y est pas autorisée.</translation>
     </message>
     <message>
+        <source>the folder is read-only.</source>
+        <translation>le dossier est en lecture seule.</translation>
+    </message>
+    <message>
         <source>the disk is full.</source>
         <translation>le disque est plein.</translation>
     </message>
@@ -3567,8 +3567,8 @@
         <translation>Certaines données du projet ont été mises de côté</translation>
     </message>
     <message>
-        <source>Could not export point cloud: %1.</source>
-        <translation>Impossible d&apos;exporter le nuage de points : %1.</translation>
+        <source>Could not export point cloud to %1: %2</source>
+        <translation>Impossible d&apos;exporter le nuage de points vers %1 : %2</translation>
     </message>
 </context>
 <context>

@@ -3340,10 +3340,6 @@
         <translation>Esportazione della nuvola di punti ...</translation>
     </message>
     <message>
-        <source>Could not export point cloud</source>
-        <translation>Impossibile esportare la nuvola di punti</translation>
-    </message>
-    <message>
         <source>Do you really want to delete?</source>
         <translation>Eliminare davvero?</translation>
     </message>
@@ -3551,6 +3547,10 @@
         <translation>non si hanno i permessi di scrittura.</translation>
     </message>
     <message>
+        <source>the folder is read-only.</source>
+        <translation>la cartella è di sola lettura.</translation>
+    </message>
+    <message>
         <source>the disk is full.</source>
         <translation>il disco è pieno.</translation>
     </message>
@@ -3567,8 +3567,8 @@
         <translation>Alcuni dati del progetto sono stati messi da parte</translation>
     </message>
     <message>
-        <source>Could not export point cloud: %1.</source>
-        <translation>Impossibile esportare la nuvola di punti: %1.</translation>
+        <source>Could not export point cloud to %1: %2</source>
+        <translation>Impossibile esportare la nuvola di punti in %1: %2</translation>
     </message>
 </context>
 <context>

@@ -3330,10 +3330,6 @@
         <translation>포인트 클라우드 내보내는 중 ...</translation>
     </message>
     <message>
-        <source>Could not export point cloud</source>
-        <translation>포인트 클라우드를 내보낼 수 없습니다</translation>
-    </message>
-    <message>
         <source>Do you really want to delete?</source>
         <translation>정말 삭제하시겠습니까?</translation>
     </message>
@@ -3540,6 +3536,10 @@
         <translation>그곳에 쓸 권한이 없습니다.</translation>
     </message>
     <message>
+        <source>the folder is read-only.</source>
+        <translation>폴더가 읽기 전용입니다.</translation>
+    </message>
+    <message>
         <source>the disk is full.</source>
         <translation>디스크가 가득 찼습니다.</translation>
     </message>
@@ -3556,8 +3556,8 @@
         <translation>프로젝트의 일부 데이터가 따로 보관되었습니다</translation>
     </message>
     <message>
-        <source>Could not export point cloud: %1.</source>
-        <translation>포인트 클라우드를 내보낼 수 없습니다: %1.</translation>
+        <source>Could not export point cloud to %1: %2</source>
+        <translation>포인트 클라우드를 %1(으)로 내보낼 수 없습니다: %2</translation>
     </message>
 </context>
 <context>

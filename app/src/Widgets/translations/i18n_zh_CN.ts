@@ -3330,10 +3330,6 @@
         <translation>正在导出点云 ...</translation>
     </message>
     <message>
-        <source>Could not export point cloud</source>
-        <translation>无法导出点云</translation>
-    </message>
-    <message>
         <source>Do you really want to delete?</source>
         <translation>确实要删除吗？</translation>
     </message>
@@ -3540,6 +3536,10 @@
         <translation>没有在该处写入的权限。</translation>
     </message>
     <message>
+        <source>the folder is read-only.</source>
+        <translation>文件夹为只读。</translation>
+    </message>
+    <message>
         <source>the disk is full.</source>
         <translation>磁盘已满。</translation>
     </message>
@@ -3556,8 +3556,8 @@
         <translation>项目的部分数据已被搁置</translation>
     </message>
     <message>
-        <source>Could not export point cloud: %1.</source>
-        <translation>无法导出点云：%1。</translation>
+        <source>Could not export point cloud to %1: %2</source>
+        <translation>无法将点云导出到 %1：%2</translation>
     </message>
 </context>
 <context>

@@ -26,6 +26,7 @@
 #include "Widgets/UserLabelEditWidget.h"
 #include "Widgets/WidgetDialogs.h"
 #include "main/Startup.h"
+#include "Utils/tests/SmallDisk.h"
 
 #include <QFile>
 #include <QListWidget>
@@ -203,6 +204,60 @@ TEST(MainWindowExport, RowExportDeletionCloudExportSnapshotReportAndCleanup)
     const Vec3d shift = project.reference_frame.scene_translation();
     EXPECT_LT((back_lo - (lo + shift)).norm(), 1.0);
     EXPECT_LT((back_hi - (hi + shift)).norm(), 1.0);
+    // Onto a full disk and into a read-only folder, as E57 and as PTS: the message names the
+    // file and the reason as the exports of the data objects do, and the old file stays.
+    {
+        Xol::Testing::SmallDisk disk(1u << 20);
+        if (disk.mounted()) {
+            struct Case
+            {
+                const char* filter;
+                const char* suffix;
+                bool readOnly;
+                const char* reason;
+            };
+            for (const Case& c : {Case{"E57 File (*.e57)", "e57", false, "the disk is full."},
+                                  Case{"E57 File (*.e57)", "e57", true, "the folder is read-only."},
+                                  Case{"Text file (*.pts)", "pts", false, "the disk is full."},
+                                  Case{"Text file (*.pts)", "pts", true, "the folder is read-only."}}) {
+                SCOPED_TRACE(std::string(c.suffix) + (c.readOnly ? " read-only" : " full"));
+                const QString target = disk.path() + "/cloud." + c.suffix;
+                {
+                    QFile old(target);
+                    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+                    old.write("old");
+                }
+                if (c.readOnly)
+                    ASSERT_TRUE(disk.set_read_only(true));
+                else
+                    disk.fill_up();
+                set_export_dialog_factory([&](const ExportDialogRequest& request) {
+                    dialog = std::make_shared<ScriptedExportDialog>(request);
+                    dialog->files = {disk.path() + "/cloud"};
+                    dialog->name_filter = c.filter;
+                    return dialog;
+                });
+                messages.clear();
+                ::testing::internal::CaptureStdout();
+                w.mp_actionFileSavePointCloud->trigger();
+                ::testing::internal::GetCapturedStdout();
+                set_export_dialog_factory(nullptr);
+                ASSERT_EQ(messages.size(), 1u);
+                EXPECT_EQ(messages[0].toStdString(), QString("Error: Could not export point cloud to %1: %2")
+                                                         .arg(QDir::toNativeSeparators(target), c.reason)
+                                                         .toStdString());
+                EXPECT_FALSE(w.isBusy());
+                if (c.readOnly)
+                    ASSERT_TRUE(disk.set_read_only(false));
+                else
+                    disk.empty();
+                QFile old(target);
+                ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+                EXPECT_EQ(old.readAll(), QByteArray("old"));
+            }
+            messages.clear();
+        }
+    }
     // Without a ReCap backend (this build) the dialog does not offer the ReCap format; with one it
     // does, after the other formats.
     EXPECT_FALSE(dialog->request.name_filter.contains("ReCap")) << dialog->request.name_filter.toStdString();

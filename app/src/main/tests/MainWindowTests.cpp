@@ -24,6 +24,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #ifndef XOL_TEST_OUTPUT_DIR
@@ -331,6 +333,52 @@ TEST(ProgramRun, OpensTheStartFileAndStaysUp)
     QTest::qWait(500);
     EXPECT_EQ(process.state(), QProcess::Running) << output.toStdString();
     stopProgram(process);
+}
+
+// Started on Qt's offscreen platform, where the 3-D viewer cannot be shown: without GLX and a
+// display no OpenGL context can be made; with them a context can, but the platform cannot
+// compose an OpenGL widget into a window. Either way the program says why on its standard error
+// and ends with an error code, without crashing in its first window.
+TEST(ProgramRun, WithoutAViewerItSaysWhyAndEndsCleanly)
+{
+    struct Case
+    {
+        const char* name;
+        bool display;  // GLX on the test's display
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"no context", false, "No OpenGL context can be created on the platform \"offscreen\""},
+        {"no OpenGL widgets", true, "The platform \"offscreen\" cannot show OpenGL widgets"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (c.display && !env.contains("DISPLAY")) continue;  // no display to make a context on
+        const QString home = isolateUserFolders();
+        env.insert("XDG_CONFIG_HOME", home + "/child-config");
+        env.insert("XDG_DATA_HOME", home + "/child-data");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (!c.display) {
+            env.insert("QT_QPA_OFFSCREEN_NO_GLX", "1");
+            env.remove("DISPLAY");
+            env.remove("WAYLAND_DISPLAY");
+        }
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.start(XOL_TESSAREL_EXE, {});
+        ASSERT_TRUE(process.waitForStarted(5000));
+        if (!process.waitForFinished(60000)) {
+            stopProgram(process);
+            ADD_FAILURE() << "the program did not end";
+            continue;
+        }
+        const QByteArray errors = process.readAllStandardError();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+        EXPECT_EQ(process.exitCode(), 1) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(c.message)) << errors.toStdString();
+    }
 }
 
 TEST(ProgramRun, ProjectOpenInAnotherInstanceIsRefused)

@@ -7,6 +7,8 @@
 #include "PointCloud/IO/PLYIO.h"
 #include "PointCloud/IO/XYZIO.h"
 #include "PointCloud/PointData.h"
+#include "File/FileTools.h"
+#include "Utils/tests/SmallDisk.h"
 #include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 using namespace Xol;
 using namespace cleanup_test;
@@ -183,5 +187,63 @@ TEST_F(PointCloudExportTest, BadTargetsFail)
         if (*c.log)
             EXPECT_TRUE(log.contains(c.log)) << c.path.toStdString();
         EXPECT_FALSE(QFile::exists(c.path)) << c.path.toStdString();
+    }
+}
+
+// On a disk with no room left and in a read-only folder every format fails with the reason
+// kept for the window's message, leaves an existing file as it was and no file of its own.
+TEST_F(PointCloudExportTest, FullOrReadOnlyDiskFailsWithItsReason)
+{
+    Xol::Testing::SmallDisk disk(1u << 20);
+    if (!disk.mounted()) GTEST_SKIP() << "no permission to mount a small file system";
+    const QByteArray old = "the previous export, which must survive";
+    for (const char* suffix : {"e57", "pts", "ply"}) {
+        SCOPED_TRACE(suffix);
+        const QString fresh = disk.path() + "/fresh." + suffix;
+        const QString kept = disk.path() + "/kept." + suffix;
+        {
+            QFile f(kept);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        const auto before = disk.files();
+        auto exportTo = [&](const QString& file) {
+            clear_last_write_failure();
+            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
+            const bool ok = export_point_cloud(source, &steps, Matrix4x4(), file);
+            testing::internal::GetCapturedStderr();
+            testing::internal::GetCapturedStdout();
+            return ok;
+        };
+        struct Case
+        {
+            const char* name;
+            std::function<bool()> set;
+            const char* reason;
+            std::function<bool()> reset;
+        };
+        const std::vector<Case> cases{
+            {"full", [&] { disk.fill_up(); return true; }, "the disk is full", [&] { disk.empty(); return true; }},
+            {"read-only", [&] { return disk.set_read_only(true); }, "the folder is read-only",
+             [&] { return disk.set_read_only(false); }},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            ASSERT_TRUE(c.set());
+            for (const QString& file : {fresh, kept}) {
+                EXPECT_FALSE(exportTo(file)) << file.toStdString();
+                EXPECT_EQ(last_write_failure(), c.reason) << file.toStdString();
+            }
+            ASSERT_TRUE(c.reset());
+            EXPECT_EQ(disk.files(), before);  // no new file, no cut one, the old one whole
+        }
+        // With room again the same export replaces the file.
+        EXPECT_TRUE(exportTo(kept));
+        QFile written(kept);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_NE(written.readAll(), old);
+        written.close();
+        QFile::remove(kept);
     }
 }

@@ -1,6 +1,7 @@
 #include "PointCloud/PointData.h"
 
 #include "PointCloud/IO/E57Writer.h"
+#include "File/FileTools.h"
 #include "Geometry/Matrix4x4.h"
 #include "Utils/Logger.h"
 #include "Geometry/Trajectory.h"
@@ -105,6 +106,13 @@ T* element(std::vector<V>* v, int component)
 
 E57Writer::E57Writer() = default;
 
+void E57Writer::note_failure(const e57::E57Exception& e)
+{
+    if (m_failure_noted) return;
+    m_failure_noted = true;
+    note_write_failure(m_path, e.systemError());
+}
+
 E57Writer::~E57Writer()
 {
     if (mp_imageFile && mp_imageFile->isOpen()) close();
@@ -124,6 +132,7 @@ bool E57Writer::close()
                 LOG_DEBUG_STREAM(report.str());
             }
             LOG_ERROR("e57 exception: {}", e57::Utilities::errorCodeToString(e.errorCode()));
+            note_failure(e);
         }
     } else {
         LOG_ERROR("E57Writer: no file open");
@@ -140,6 +149,9 @@ bool E57Writer::open(const std::string& path, bool with_normals)
     mp_images2D.reset();
     mp_data3D.reset();
     mp_imageFile.reset();
+    m_path = path;
+    m_failure_noted = false;
+    clear_last_write_failure();
     try {
         mp_imageFile = std::make_unique<e57::ImageFile>(path, "w");
         e57::ImageFile& imf = *mp_imageFile;
@@ -175,6 +187,7 @@ bool E57Writer::open(const std::string& path, bool with_normals)
             e.report(__FILE__, __LINE__, "Xol::E57Writer::open", report);
             LOG_DEBUG_STREAM(report.str());
         }
+        note_failure(e);
         return false;
     }
 }
@@ -439,6 +452,7 @@ bool E57Writer::add_scan(PointData& cloud, std::string& guid)
                   << ":  <--- occurred on" << std::endl);
         LOG_DEBUG_STREAM(__FILE__ << "(" << (reportLine ? reportLine : __LINE__) << ") : error C0:  <--- reported on"
                   << std::endl);
+        note_failure(e);
         return false;
     }
 }

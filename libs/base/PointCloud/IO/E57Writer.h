@@ -6,12 +6,14 @@
 // so a file that was not finished never replaces an existing one or looks complete.
 //
 // Progress lines and failures go to the log; every operation tells success
-// by its result.
+// by its result. The first failure of a file also keeps its reason for last_write_failure()
+// (File/FileTools.h): the disk is full, the folder may not be written, ...
 
 #include <memory>
 #include <string>
 
 namespace e57 {
+class E57Exception;
 class ImageFile;
 class VectorNode;
 }  // namespace e57
@@ -55,6 +57,11 @@ public:
     bool close();
 
 private:
+    // Keeps the reason of the file's first failure (note_write_failure).
+    void note_failure(const e57::E57Exception& e);
+
+    std::string m_path;
+    bool m_failure_noted = false;
     std::unique_ptr<e57::ImageFile> mp_imageFile;
     std::unique_ptr<e57::VectorNode> mp_data3D;
     std::unique_ptr<e57::VectorNode> mp_images2D;

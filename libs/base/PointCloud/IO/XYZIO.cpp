@@ -99,7 +99,8 @@ bool save_ascii(const PointData& cloud, const char* path, const Matrix4x4* trans
     }
     // Written beside the old file, which it replaces only when complete.
     QSaveFile file(QString::fromUtf8(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    // A file that cannot be made or written keeps its reason for last_write_failure().
+    if (!open_save_file(file, QIODevice::WriteOnly | QIODevice::Text)) {
         LOG_ERROR("Could not save file: {}", path);
         return false;
     }
@@ -131,7 +132,7 @@ bool save_ascii(const PointData& cloud, const char* path, const Matrix4x4* trans
         out << '\n';
     }
     out.flush();
-    if (out.status() != QTextStream::Ok || !commit_save_file(file)) {
+    if (!commit_save_file(file, out.status() == QTextStream::Ok)) {
         // A full disk must not pass for a saved file.
         LOG_ERROR("Could not save file: {}", path);
         return false;

@@ -1,6 +1,7 @@
 // Writers that replace an existing file: a write that fails part-way (here the process's
 // file-size limit, as a full disk would) must return false, leave the old file as it was and
-// leave no temporary file behind.
+// leave no temporary file behind. The point-cloud exports' writers also keep the reason for
+// the window's message.
 
 #include "Data/PlanarRegionMesh.h"
 #include "File/FileTools.h"
@@ -18,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,6 +31,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 using namespace Xol;
 namespace fs = std::filesystem;
@@ -49,13 +53,22 @@ PointData makeFailCloud(size_t n)
 }
 
 // Runs `write` with the file-size limit in force; exits 0 when it reported success, 3 when
-// it reported failure.
+// it reported failure with the reason of the limit kept for last_write_failure(), 4 when it
+// reported failure with another reason or none.
 [[noreturn]] void writeUnderLimit(const std::function<bool()>& write)
 {
     rlimit limit{kFileSizeLimit, kFileSizeLimit};
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, SIG_IGN);  // writes beyond the limit fail with EFBIG instead
-    std::_Exit(write() ? 0 : 3);
+    clear_last_write_failure();
+    if (write()) std::_Exit(0);
+    std::_Exit(last_write_failure() == QString::fromLocal8Bit(std::strerror(EFBIG)) ? 3 : 4);
+}
+
+// Failure (3 or 4) when the writer need not give a reason, else failure with the reason (3).
+bool failedWrite(int status, bool withReason)
+{
+    return WIFEXITED(status) && (WEXITSTATUS(status) == 3 || (!withReason && WEXITSTATUS(status) == 4));
 }
 
 std::string readAll(const std::string& path)
@@ -70,14 +83,16 @@ struct WriterCase
 {
     const char* name;
     std::function<bool(const std::string&)> write;
+    bool reason = false;  // keeps the reason of its failure (the point-cloud exports)
 };
 
 std::vector<WriterCase> writers()
 {
     return {
         {"point file", [](const std::string& p) { return PointDataIO::save_point_data(makeFailCloud(20000), p, 0); }},
-        {"PLY", [](const std::string& p) { return PointDataIO::save_ply(makeFailCloud(20000), p, nullptr); }},
-        {"ASCII", [](const std::string& p) { return PointDataIO::save_ascii(makeFailCloud(20000), p.c_str(), nullptr); }},
+        {"PLY", [](const std::string& p) { return PointDataIO::save_ply(makeFailCloud(20000), p, nullptr); }, true},
+        {"ASCII", [](const std::string& p) { return PointDataIO::save_ascii(makeFailCloud(20000), p.c_str(), nullptr); },
+         true},
         {"trajectory",
          [](const std::string& p) {
              Trajectory t;
@@ -135,7 +150,8 @@ std::vector<WriterCase> writers()
              // The scan may already fail to go out; either way the file must not be reported made.
              const bool added = w.open(p, true) && w.add_cloud(cloud);
              return w.close() && added;
-         }},
+         },
+         true},
     };
 }
 
@@ -162,7 +178,8 @@ TEST_F(FailedWriteTest, OldFileStaysWholeAndTheWriteReportsFailure)
         {
             std::ofstream(target, std::ios::binary) << kOldContent;
         }
-        EXPECT_EXIT(writeUnderLimit([&] { return c.write(target); }), ::testing::ExitedWithCode(3), "");
+        EXPECT_EXIT(writeUnderLimit([&] { return c.write(target); }),
+                    [&c](int status) { return failedWrite(status, c.reason); }, "");
         EXPECT_EQ(readAll(target), kOldContent);
         std::vector<std::string> left;
         for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename().string());

@@ -53,6 +53,47 @@ TEST(PLYIOTest, WritesHeaderAndVerticesInPropertyOrder)
     EXPECT_EQ(tmp.read("a.ply"), expected);
 }
 
+// Intensities go out as one float per point after the colours: 8-bit ones as i / 255, float
+// ones as they are.
+TEST(PLYIOTest, IntensitiesAreFloatsFromEitherProperty)
+{
+    struct Case
+    {
+        const char* name;
+        bool eight;   // 8-bit intensities, else float ones
+        bool colors;  // with colours before them
+    };
+    TempFiles tmp;
+    for (const Case& k : {Case{"8-bit", true, false}, Case{"8-bit after colours", true, true},
+                          Case{"float", false, false}}) {
+        SCOPED_TRACE(k.name);
+        PointData c = two_points();
+        if (k.colors) c.request_colors();
+        std::string values;
+        if (k.eight) {
+            c.add_intensities8();
+            (*c.intensities8())[0] = 0;
+            (*c.intensities8())[1] = 200;
+            values = bytes_of(0.0f) + bytes_of(200.0f / 255.0f);
+        } else {
+            int h = -1;
+            c.add_property<float>(h, "Intensities32");
+            (*c.intensities32())[0] = 0.25f;
+            (*c.intensities32())[1] = 1.5f;
+            values = bytes_of(0.25f) + bytes_of(1.5f);
+        }
+        ASSERT_TRUE(PointDataIO::save_ply(c, tmp.path("i.ply"), nullptr));
+        std::string expected = "ply\nformat binary_little_endian 1.0\nelement vertex 2\n"
+                               "property float x\nproperty float y\nproperty float z\n";
+        if (k.colors) expected += "property uchar red\nproperty uchar green\nproperty uchar blue\n";
+        expected += "property float intensity\nend_header\n";
+        const std::string rgb = k.colors ? std::string("\xff\xff\xff") : std::string();
+        expected += bytes_of(1.0f) + bytes_of(2.0f) + bytes_of(3.0f) + rgb + values.substr(0, 4);
+        expected += bytes_of(-1.0f) + bytes_of(0.5f) + bytes_of(0.25f) + rgb + values.substr(4);
+        EXPECT_EQ(tmp.read("i.ply"), expected);
+    }
+}
+
 TEST(PLYIOTest, DoubleCoordinatesWhenNeeded)
 {
     struct Case
