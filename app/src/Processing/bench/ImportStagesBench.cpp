@@ -246,6 +246,29 @@ double regionDigest(const PointData& points, const VSARegionGraph& graph)
     return double(sum % 999983);
 }
 
+// A digest of the graph itself: every node's plane, seed and point count, and every edge's
+// nodes and contact count, in their order.
+double graphDigest(const VSARegionGraph& graph)
+{
+    std::uint64_t sum = 0;
+    auto add = [&sum](const void* bytes, size_t size) {
+        const auto* b = static_cast<const unsigned char*>(bytes);
+        for (size_t i = 0; i < size; ++i) sum = (sum ^ b[i]) * 0x100000001B3ull;
+    };
+    for (const auto& node : graph.nodes) {
+        add(&node->centroid, sizeof(node->centroid));
+        add(&node->normal, sizeof(node->normal));
+        add(&node->seed, sizeof(node->seed));
+        const std::uint64_t count = node->points.size();
+        add(&count, sizeof(count));
+    }
+    for (const VSASplatEdge& edge : graph.edges) {
+        const std::uint64_t values[3] = {edge.first(), edge.second(), edge.count};
+        add(values, sizeof(values));
+    }
+    return double(sum % 999983);
+}
+
 // An order-sensitive digest of what the region job reads: positions, normals, status bits.
 double cloudDigest(const PointData& cloud)
 {
@@ -532,7 +555,7 @@ BENCHMARK(BM_ImportScale)
 // The region job alone, run twice on one project cloud: both stages run once with one reader
 // and one processor (so the cloud, and with it the regions, are the same in every run) and the
 // merged cloud is put back before each run. For profiles and for checking that the regions
-// stay the same (region_digest) without the stages' own spread. The second argument is the
+// stay the same (region_digest, graph_digest) without the stages' own spread. The second argument is the
 // room's scale as in BM_ImportScale; the peak counters are those of the region job.
 void BM_RegionJob(benchmark::State& state)
 {
@@ -568,8 +591,9 @@ void BM_RegionJob(benchmark::State& state)
         PointDataIO::save_point_data(splat->points, stored);
     }
     const PointData merged = canonicalOrder(splat->points);
-    size_t regions = 0;
-    double digest = 0.0, firstDigest = -1.0, cpu = 0.0, peak = 0.0, startRss = 0.0, extra = 0.0;
+    size_t regions = 0, edges = 0;
+    double digest = 0.0, firstDigest = -1.0, graphSum = 0.0, firstGraph = -1.0, cpu = 0.0, peak = 0.0, startRss = 0.0,
+           extra = 0.0;
     bool ok = true, same = true;
     for (auto _ : state) {
         state.PauseTiming();
@@ -585,10 +609,15 @@ void BM_RegionJob(benchmark::State& state)
         ok = ok && job.results == std::vector<int>{4};
         if (const VSARegionGraph* graph = splat->region_graph()) {
             regions = graph->nodes.size();
+            edges = graph->edges.size();
             digest = regionDigest(splat->points, *graph);
+            graphSum = graphDigest(*graph);
         }
-        if (firstDigest < 0.0) firstDigest = digest;
-        same = same && digest == firstDigest;
+        if (firstDigest < 0.0) {
+            firstDigest = digest;
+            firstGraph = graphSum;
+        }
+        same = same && digest == firstDigest && graphSum == firstGraph;
         if (memory.peak() - memory.start > extra) {
             extra = memory.peak() - memory.start;
             peak = memory.peak();
@@ -603,6 +632,8 @@ void BM_RegionJob(benchmark::State& state)
     state.counters["runs_agree"] = same ? 1.0 : 0.0;
     state.counters["regions"] = double(regions);
     state.counters["region_digest"] = digest;
+    state.counters["edges"] = double(edges);
+    state.counters["graph_digest"] = graphSum;
     state.counters["regions_cpu_s"] = state.iterations() > 0 ? cpu / double(state.iterations()) : 0.0;
     state.counters["regions_start_GB"] = startRss * kGB;
     state.counters["regions_peak_GB"] = peak * kGB;
