@@ -555,8 +555,8 @@ BENCHMARK(BM_ImportScale)
 // The region job alone, run twice on one project cloud: both stages run once with one reader
 // and one processor (so the cloud, and with it the regions, are the same in every run) and the
 // merged cloud is put back before each run. For profiles and for checking that the regions
-// stay the same (region_digest, graph_digest) without the stages' own spread. The second argument is the
-// room's scale as in BM_ImportScale; the peak counters are those of the region job.
+// stay the same (region_digest, graph_digest) without the stages' own spread. The second
+// argument is the room's scale as in BM_ImportScale; the peak counters are the region job's.
 void BM_RegionJob(benchmark::State& state)
 {
     Testing::QuietImportBench quiet;
