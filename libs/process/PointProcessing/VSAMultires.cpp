@@ -542,7 +542,9 @@ bool VSAMultires::run(int step)
 
     VSASplatDataInterface input(cloud);
     input.request_labels();
-    std::vector<std::int32_t> map(cloud->size(), -1);
+    // The level clouds' maps are not read afterwards: every level point names its input point
+    // in "Indices32".
+    std::vector<std::int32_t> noMap;
     const std::vector<int> levels = processed_levels(top, step);
     // The level lists are read from the partition before the preparation below starts
     // working on the cloud.
@@ -578,6 +580,7 @@ bool VSAMultires::run(int step)
                 zero.cloud = std::make_unique<PointData>();
                 std::vector<std::int32_t> noMap;
                 make_level_cloud(*zero.cloud, noMap, zero.points);
+                std::vector<std::uint64_t>().swap(zero.points);
                 zero.data = std::make_unique<VSASplatDataInterface>(zero.cloud.get());
                 zero.data->init_cached_neighbors(zeroRecord);
                 nearest_coarse_points(*zero.cloud, *cloud, zero.nearest);
@@ -586,6 +589,7 @@ bool VSAMultires::run(int step)
                 if (!zero.coarserPoints.empty()) {
                     PointData coarser;
                     make_level_cloud(coarser, noMap, zero.coarserPoints);
+                    std::vector<std::uint64_t>().swap(zero.coarserPoints);
                     nearest_coarse_points(coarser, *zero.cloud, zero.coarserNearest);
                 }
             } catch (...) {
@@ -610,19 +614,16 @@ bool VSAMultires::run(int step)
         SurfaceReconstructionParameters record = level >= 1 ? level_parameters(level, top) : zeroRecord;
         LOG_DEBUG_STREAM("VarShapeApproxSplatsMultires. Level: " << level << " Iterations: " << record.vsa_max_iter
                                                                      << std::endl);
-        std::vector<std::uint64_t> points;
         std::unique_ptr<PointData> levelCloud;
         std::unique_ptr<VSASplatDataInterface> levelData;
         if (level >= 1) {
-            points = std::move(levelPoints[index]);
             levelCloud = std::make_unique<PointData>();
-            std::fill(map.begin(), map.end(), -1);
-            make_level_cloud(*levelCloud, map, points);
+            make_level_cloud(*levelCloud, noMap, levelPoints[index]);
+            std::vector<std::uint64_t>().swap(levelPoints[index]);
             levelData = std::make_unique<VSASplatDataInterface>(levelCloud.get());
             levelData->init_cached_neighbors(record);
         } else {
             zero.wait_level();
-            points = std::move(zero.points);
             levelCloud = std::move(zero.cloud);
             levelData = std::move(zero.data);
         }
@@ -640,14 +641,20 @@ bool VSAMultires::run(int step)
                 transfer_seeds_from_coarse_to_fine(previous.get(), levelData.get(),
                                                    level == 0 ? &zero.coarserNearest : nullptr);
                 write_transfer_debug();
+                // The level before has served: only the graph carries its regions on.
+                previous.reset();
+                previousCloud.reset();
+                std::vector<std::uint32_t>().swap(zero.coarserNearest);
             }
             // The run ends with the level cloud's labels and their edges.
             vsa.run(true);
             graph->assign_labels(*levelCloud);
-            for (std::size_t i = 0; i < points.size(); ++i) input.set_label(points[i], levelData->label(i));
+            const std::vector<int>& inputIndices = *levelCloud->indices32();
+            for (std::size_t i = 0; i < inputIndices.size(); ++i)
+                input.set_label(std::uint64_t(std::uint32_t(inputIndices[i])), levelData->label(i));
         }
-        previous.reset();
-        previousCloud.reset();
+        // The next transfer reads this level's labels, not its neighbour lists.
+        levelData->release_neighbors();
         previous = std::move(levelData);
         previousCloud = std::move(levelCloud);
     }
