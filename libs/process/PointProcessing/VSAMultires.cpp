@@ -42,9 +42,8 @@ namespace {
 
 const char* kNoPartition = "No space partition available to compute multires VSA.";
 
-// Level 0's cloud and neighbour lists, prepared on their own thread, which then goes on with
-// the whole cloud's neighbour lists for the final pass. The thread is always joined before
-// these go, and a failure there is raised again on the caller's thread.
+// Level 0's cloud and neighbour lists, prepared on their own thread. The thread is always
+// joined before these go, and a failure there is raised again on the caller's thread.
 struct ZeroLevel
 {
     std::vector<std::uint64_t> points;
@@ -57,7 +56,6 @@ struct ZeroLevel
     std::vector<std::uint64_t> coarserPoints;
     std::vector<std::uint32_t> coarserNearest;
     std::thread preparer;
-    std::exception_ptr failure;  // of the final lists; read after the join
     // Set by the preparer once everything above is done, or has failed with levelFailure.
     std::mutex mutex;
     std::condition_variable changed;
@@ -95,7 +93,6 @@ struct ZeroLevel
     void finish()
     {
         if (preparer.joinable()) preparer.join();
-        if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
     }
 };
 
@@ -557,22 +554,21 @@ bool VSAMultires::run(int step)
     SurfaceReconstructionParameters finalRecord = level_parameters(0, top);
     finalRecord.vsa_max_iter = parameters.vsa_teleport_intervals + 1;
     auto finalData = std::make_unique<VSASplatDataInterface>(cloud);
-    // What level 0 and the final pass need of the cloud does not depend on any region: the
-    // cloud's kd-tree, level 0's points, cloud, tree and neighbour lists, and the cloud's
-    // neighbour lists. They are prepared on a thread of their own while the coarser levels
-    // run, whose region growing leaves most cores idle. Until level 0 the coarser levels
-    // only read the cloud's points and normals and write its labels. The preparation takes
-    // one thread fewer than the caller has, so that the coarser levels' sequential flooding
-    // keeps a core of its own (its lists do not depend on the thread count). The cloud's own
-    // lists are needed only by the final pass: they are made after level 0's part, while
-    // level 0 runs, so that the coarser levels share the cores with less. Level 0 changes
-    // neither the cloud's points nor its kd-tree, and the final pass starts only after the
-    // thread has ended.
+    // What level 0 needs of the cloud does not depend on any region: the cloud's kd-tree,
+    // level 0's points, cloud, tree and neighbour lists, and the nearest points the transfers
+    // into and out of level 0 take. They are prepared on a thread of their own while the
+    // coarser levels run, whose region growing leaves most cores idle. Until level 0 the
+    // coarser levels only read the cloud's points and normals and write its labels. The
+    // preparation takes one thread fewer than the caller has, so that the coarser levels'
+    // sequential flooding keeps a core of its own (its lists do not depend on the thread
+    // count). Level 0 holds nearly every point of the cloud: the cloud's own neighbour lists
+    // are made once level 0 has run and let its lists go, so that the two never take room at
+    // once.
     ZeroLevel zero;
     if (levels.size() >= 2) zero.coarserPoints = levelPoints[levels.size() - 2];
     {
         const int threads = omp_get_max_threads();
-        zero.preparer = std::thread([this, &zero, &zeroRecord, &finalRecord, &finalData, threads] {
+        zero.preparer = std::thread([this, &zero, &zeroRecord, threads] {
             omp_set_num_threads(std::max(1, threads - 1));
             lower_thread_priority();
             try {
@@ -592,16 +588,13 @@ bool VSAMultires::run(int step)
                     std::vector<std::uint64_t>().swap(zero.coarserPoints);
                     nearest_coarse_points(coarser, *zero.cloud, zero.coarserNearest);
                 }
+                // Level 0 reads its cached lists only: its tree has served.
+                if (zero.data->cached_rows() == zero.cloud->size()) zero.cloud->invalidate_acceleration();
             } catch (...) {
                 zero.announce_level(std::current_exception());
                 return;
             }
             zero.announce_level(nullptr);
-            try {
-                finalData->init_cached_neighbors(finalRecord);
-            } catch (...) {
-                zero.failure = std::current_exception();
-            }
         });
     }
 
@@ -659,6 +652,7 @@ bool VSAMultires::run(int step)
         previousCloud = std::move(levelCloud);
     }
     zero.finish();
+    finalData->init_cached_neighbors(finalRecord);
 
     LOG_DEBUG_STREAM("VarShapeApproxSplatsMultires. Final. Iterations: " << finalRecord.vsa_max_iter << std::endl);
     cloud->print_property_stats("Properties input cloud (final)");
