@@ -56,6 +56,7 @@ struct ZeroLevel
     std::vector<std::uint64_t> coarserPoints;
     std::vector<std::uint32_t> coarserNearest;
     std::thread preparer;
+    std::exception_ptr failure;  // of the cloud's kd-tree; read after the join
     // Set by the preparer once everything above is done, or has failed with levelFailure.
     std::mutex mutex;
     std::condition_variable changed;
@@ -93,6 +94,7 @@ struct ZeroLevel
     void finish()
     {
         if (preparer.joinable()) preparer.join();
+        if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
     }
 };
 
@@ -564,15 +566,19 @@ bool VSAMultires::run(int step)
     // count). Level 0 holds nearly every point of the cloud: the cloud's own neighbour lists
     // are made once level 0 has run and let its lists go, so that the two never take room at
     // once.
+    // A kd-tree of the cloud that the job builds for level 0's points goes while level 0 is
+    // prepared and is built again, the same, while level 0 runs, for the cloud's own lists.
     ZeroLevel zero;
     if (levels.size() >= 2) zero.coarserPoints = levelPoints[levels.size() - 2];
+    const bool ownTree = !cloud->has_kdtree();
     {
         const int threads = omp_get_max_threads();
-        zero.preparer = std::thread([this, &zero, &zeroRecord, threads] {
+        zero.preparer = std::thread([this, &zero, &zeroRecord, threads, ownTree] {
             omp_set_num_threads(std::max(1, threads - 1));
             lower_thread_priority();
             try {
                 seeds_from_flat_regions(zero.points);
+                if (ownTree) cloud->release_kdtree();
                 zero.cloud = std::make_unique<PointData>();
                 std::vector<std::int32_t> noMap;
                 make_level_cloud(*zero.cloud, noMap, zero.points);
@@ -595,6 +601,11 @@ bool VSAMultires::run(int step)
                 return;
             }
             zero.announce_level(nullptr);
+            try {
+                if (!cloud->has_kdtree()) cloud->build_kdtree(10);
+            } catch (...) {
+                zero.failure = std::current_exception();
+            }
         });
     }
 
