@@ -56,7 +56,6 @@ struct ZeroLevel
     std::vector<std::uint64_t> coarserPoints;
     std::vector<std::uint32_t> coarserNearest;
     std::thread preparer;
-    std::exception_ptr failure;  // of the cloud's kd-tree; read after the join
     // Set by the preparer once everything above is done, or has failed with levelFailure.
     std::mutex mutex;
     std::condition_variable changed;
@@ -94,7 +93,6 @@ struct ZeroLevel
     void finish()
     {
         if (preparer.joinable()) preparer.join();
-        if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
     }
 };
 
@@ -567,7 +565,7 @@ bool VSAMultires::run(int step)
     // are made once level 0 has run and let its lists go, so that the two never take room at
     // once.
     // A kd-tree of the cloud that the job builds for level 0's points goes while level 0 is
-    // prepared and is built again, the same, while level 0 runs, for the cloud's own lists.
+    // prepared and runs, and is built again, the same, for the cloud's own lists.
     ZeroLevel zero;
     if (levels.size() >= 2) zero.coarserPoints = levelPoints[levels.size() - 2];
     const bool ownTree = !cloud->has_kdtree();
@@ -601,11 +599,6 @@ bool VSAMultires::run(int step)
                 return;
             }
             zero.announce_level(nullptr);
-            try {
-                if (!cloud->has_kdtree()) cloud->build_kdtree(10);
-            } catch (...) {
-                zero.failure = std::current_exception();
-            }
         });
     }
 
@@ -657,8 +650,13 @@ bool VSAMultires::run(int step)
             for (std::size_t i = 0; i < inputIndices.size(); ++i)
                 input.set_label(std::uint64_t(std::uint32_t(inputIndices[i])), levelData->label(i));
         }
-        // The next transfer reads this level's labels, not its neighbour lists.
+        // The next transfer reads this level's labels, not its neighbour lists, nor, out of
+        // level 0 with its nearest points found, its positions and normals.
         levelData->release_neighbors();
+        if (level == 0 && zero.nearest.size() == cloud->size())
+            for (const int which : {PointData::StdPoints, PointData::StdNormals})
+                if (levelCloud->standard_handle(which) >= 0)
+                    levelCloud->remove_property(levelCloud->standard_handle(which));
         previous = std::move(levelData);
         previousCloud = std::move(levelCloud);
     }
