@@ -563,9 +563,8 @@ bool VSAMultires::run(int step)
     // sequential flooding keeps a core of its own (its lists do not depend on the thread
     // count). Level 0 holds nearly every point of the cloud: the cloud's own neighbour lists
     // are made once level 0 has run and let its lists go, so that the two never take room at
-    // once.
-    // A kd-tree of the cloud that the job builds for level 0's points goes while level 0 is
-    // prepared and runs, and is built again, the same, for the cloud's own lists.
+    // once. A kd-tree of the cloud that the job builds for level 0's points goes while level 0
+    // is prepared and runs, and is built again, the same, for the cloud's own lists.
     ZeroLevel zero;
     if (levels.size() >= 2) zero.coarserPoints = levelPoints[levels.size() - 2];
     const bool ownTree = !cloud->has_kdtree();
