@@ -24,6 +24,7 @@ BASELINES="$ROOT/bench/baselines"
 # name | target | program below the build folder | filter | display (1: needs X)
 BENCHES=(
   "import-stages|XolAppProcessingBench|app/src/Processing/XolAppProcessingBench|^BM_Import(BothStages/1000000/4|AllStages/1000000/8/4)/|1"
+  "import-scale|XolAppProcessingBench|app/src/Processing/XolAppProcessingBench|^BM_ImportScale/|1"
   "import-panoramas|XolAppProcessingBench|app/src/Processing/XolAppProcessingBench|^BM_ImportPanoramaOnePosition/1000/256/0/|1"
   "poisson|XolPRLibBench|libs/reconstruction/PRLib/XolPRLibBench|^BM_EndToEnd/(8/4/0|10/4/0)/|0"
   "normals|XolSurfaceReconstructionBench|libs/process/SurfaceReconstruction/XolSurfaceReconstructionBench|^BM_GridNormals/1000000/|0"

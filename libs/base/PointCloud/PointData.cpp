@@ -716,6 +716,12 @@ void PointData::invalidate_acceleration()
     m_flags = 0;
 }
 
+void PointData::release_kdtree()
+{
+    m_kdtree.reset();
+    m_flags &= ~KDTreeValid;
+}
+
 bool PointData::has_kdtree() const
 {
     return (m_flags & KDTreeValid) && m_kdtree;

@@ -260,6 +260,8 @@ public:
     bool has_kdtree() const;
     SplatDataKDTree* kdtree() const;
     void build_kdtree(size_t max_leaf_size = 10, bool verbose = false);
+    // Drops the kd-tree alone; the space partition and the cached neighbours stay.
+    void release_kdtree();
     // Writes the kd-tree's byte form; true with an empty vector when there is no kd-tree.
     bool serialize_kdtree(ByteVector& bytes) const;
     // Replaces the kd-tree by one read from its byte form (which must belong to exactly these

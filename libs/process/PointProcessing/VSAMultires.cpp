@@ -42,9 +42,8 @@ namespace {
 
 const char* kNoPartition = "No space partition available to compute multires VSA.";
 
-// Level 0's cloud and neighbour lists, prepared on their own thread, which then goes on with
-// the whole cloud's neighbour lists for the final pass. The thread is always joined before
-// these go, and a failure there is raised again on the caller's thread.
+// Level 0's cloud and neighbour lists, prepared on their own thread. The thread is always
+// joined before these go, and a failure there is raised again on the caller's thread.
 struct ZeroLevel
 {
     std::vector<std::uint64_t> points;
@@ -57,7 +56,6 @@ struct ZeroLevel
     std::vector<std::uint64_t> coarserPoints;
     std::vector<std::uint32_t> coarserNearest;
     std::thread preparer;
-    std::exception_ptr failure;  // of the final lists; read after the join
     // Set by the preparer once everything above is done, or has failed with levelFailure.
     std::mutex mutex;
     std::condition_variable changed;
@@ -95,7 +93,6 @@ struct ZeroLevel
     void finish()
     {
         if (preparer.joinable()) preparer.join();
-        if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
     }
 };
 
@@ -542,7 +539,9 @@ bool VSAMultires::run(int step)
 
     VSASplatDataInterface input(cloud);
     input.request_labels();
-    std::vector<std::int32_t> map(cloud->size(), -1);
+    // The level clouds' maps are not read afterwards: every level point names its input point
+    // in "Indices32".
+    std::vector<std::int32_t> noMap;
     const std::vector<int> levels = processed_levels(top, step);
     // The level lists are read from the partition before the preparation below starts
     // working on the cloud.
@@ -555,29 +554,32 @@ bool VSAMultires::run(int step)
     SurfaceReconstructionParameters finalRecord = level_parameters(0, top);
     finalRecord.vsa_max_iter = parameters.vsa_teleport_intervals + 1;
     auto finalData = std::make_unique<VSASplatDataInterface>(cloud);
-    // What level 0 and the final pass need of the cloud does not depend on any region: the
-    // cloud's kd-tree, level 0's points, cloud, tree and neighbour lists, and the cloud's
-    // neighbour lists. They are prepared on a thread of their own while the coarser levels
-    // run, whose region growing leaves most cores idle. Until level 0 the coarser levels
-    // only read the cloud's points and normals and write its labels. The preparation takes
-    // one thread fewer than the caller has, so that the coarser levels' sequential flooding
-    // keeps a core of its own (its lists do not depend on the thread count). The cloud's own
-    // lists are needed only by the final pass: they are made after level 0's part, while
-    // level 0 runs, so that the coarser levels share the cores with less. Level 0 changes
-    // neither the cloud's points nor its kd-tree, and the final pass starts only after the
-    // thread has ended.
+    // What level 0 needs of the cloud does not depend on any region: the cloud's kd-tree,
+    // level 0's points, cloud, tree and neighbour lists, and the nearest points the transfers
+    // into and out of level 0 take. They are prepared on a thread of their own while the
+    // coarser levels run, whose region growing leaves most cores idle. Until level 0 the
+    // coarser levels only read the cloud's points and normals and write its labels. The
+    // preparation takes one thread fewer than the caller has, so that the coarser levels'
+    // sequential flooding keeps a core of its own (its lists do not depend on the thread
+    // count). Level 0 holds nearly every point of the cloud: the cloud's own neighbour lists
+    // are made once level 0 has run and let its lists go, so that the two never take room at
+    // once. A kd-tree of the cloud that the job builds for level 0's points goes while level 0
+    // is prepared and runs, and is built again, the same, for the cloud's own lists.
     ZeroLevel zero;
     if (levels.size() >= 2) zero.coarserPoints = levelPoints[levels.size() - 2];
+    const bool ownTree = !cloud->has_kdtree();
     {
         const int threads = omp_get_max_threads();
-        zero.preparer = std::thread([this, &zero, &zeroRecord, &finalRecord, &finalData, threads] {
+        zero.preparer = std::thread([this, &zero, &zeroRecord, threads, ownTree] {
             omp_set_num_threads(std::max(1, threads - 1));
             lower_thread_priority();
             try {
                 seeds_from_flat_regions(zero.points);
+                if (ownTree) cloud->release_kdtree();
                 zero.cloud = std::make_unique<PointData>();
                 std::vector<std::int32_t> noMap;
                 make_level_cloud(*zero.cloud, noMap, zero.points);
+                std::vector<std::uint64_t>().swap(zero.points);
                 zero.data = std::make_unique<VSASplatDataInterface>(zero.cloud.get());
                 zero.data->init_cached_neighbors(zeroRecord);
                 nearest_coarse_points(*zero.cloud, *cloud, zero.nearest);
@@ -586,18 +588,16 @@ bool VSAMultires::run(int step)
                 if (!zero.coarserPoints.empty()) {
                     PointData coarser;
                     make_level_cloud(coarser, noMap, zero.coarserPoints);
+                    std::vector<std::uint64_t>().swap(zero.coarserPoints);
                     nearest_coarse_points(coarser, *zero.cloud, zero.coarserNearest);
                 }
+                // Level 0 reads its cached lists only: its tree has served.
+                if (zero.data->cached_rows() == zero.cloud->size()) zero.cloud->invalidate_acceleration();
             } catch (...) {
                 zero.announce_level(std::current_exception());
                 return;
             }
             zero.announce_level(nullptr);
-            try {
-                finalData->init_cached_neighbors(finalRecord);
-            } catch (...) {
-                zero.failure = std::current_exception();
-            }
         });
     }
 
@@ -610,19 +610,16 @@ bool VSAMultires::run(int step)
         SurfaceReconstructionParameters record = level >= 1 ? level_parameters(level, top) : zeroRecord;
         LOG_DEBUG_STREAM("VarShapeApproxSplatsMultires. Level: " << level << " Iterations: " << record.vsa_max_iter
                                                                      << std::endl);
-        std::vector<std::uint64_t> points;
         std::unique_ptr<PointData> levelCloud;
         std::unique_ptr<VSASplatDataInterface> levelData;
         if (level >= 1) {
-            points = std::move(levelPoints[index]);
             levelCloud = std::make_unique<PointData>();
-            std::fill(map.begin(), map.end(), -1);
-            make_level_cloud(*levelCloud, map, points);
+            make_level_cloud(*levelCloud, noMap, levelPoints[index]);
+            std::vector<std::uint64_t>().swap(levelPoints[index]);
             levelData = std::make_unique<VSASplatDataInterface>(levelCloud.get());
             levelData->init_cached_neighbors(record);
         } else {
             zero.wait_level();
-            points = std::move(zero.points);
             levelCloud = std::move(zero.cloud);
             levelData = std::move(zero.data);
         }
@@ -640,18 +637,30 @@ bool VSAMultires::run(int step)
                 transfer_seeds_from_coarse_to_fine(previous.get(), levelData.get(),
                                                    level == 0 ? &zero.coarserNearest : nullptr);
                 write_transfer_debug();
+                // The level before has served: only the graph carries its regions on.
+                previous.reset();
+                previousCloud.reset();
+                std::vector<std::uint32_t>().swap(zero.coarserNearest);
             }
             // The run ends with the level cloud's labels and their edges.
             vsa.run(true);
             graph->assign_labels(*levelCloud);
-            for (std::size_t i = 0; i < points.size(); ++i) input.set_label(points[i], levelData->label(i));
+            const std::vector<int>& inputIndices = *levelCloud->indices32();
+            for (std::size_t i = 0; i < inputIndices.size(); ++i)
+                input.set_label(std::uint64_t(std::uint32_t(inputIndices[i])), levelData->label(i));
         }
-        previous.reset();
-        previousCloud.reset();
+        // The next transfer reads this level's labels, not its neighbour lists, nor, out of
+        // level 0 with its nearest points found, its positions and normals.
+        levelData->release_neighbors();
+        if (level == 0 && zero.nearest.size() == cloud->size())
+            for (const int which : {PointData::StdPoints, PointData::StdNormals})
+                if (levelCloud->standard_handle(which) >= 0)
+                    levelCloud->remove_property(levelCloud->standard_handle(which));
         previous = std::move(levelData);
         previousCloud = std::move(levelCloud);
     }
     zero.finish();
+    finalData->init_cached_neighbors(finalRecord);
 
     LOG_DEBUG_STREAM("VarShapeApproxSplatsMultires. Final. Iterations: " << finalRecord.vsa_max_iter << std::endl);
     cloud->print_property_stats("Properties input cloud (final)");

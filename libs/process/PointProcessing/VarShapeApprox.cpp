@@ -473,12 +473,13 @@ void VarShapeApprox::load_flood_points(bool reset)
     m_floodNormals = normals && normals->size() >= total;
     if (!reset && (!labels || labels->size() < total))
         throw std::out_of_range("VarShapeApprox::flood_labels: no labels for every point");
-    // The lists are copied on all threads, so only when every point has one (a missing list
-    // is reported by the flood itself, outside the parallel loop).
-    m_floodRows = data->cached_rows() >= total && data->max_neighbors <= kFloodRow && total < kNoNeighbour;
+    // The rows are read in place only when every point has one (a missing list is reported
+    // by the flood itself).
+    m_floodRows = data->fixed_rows() && data->cached_rows() >= total && total < Data::kNoNeighbour
+                      ? data->fixed_rows()
+                      : nullptr;
     m_flood.resize(total);
     FloodPoint* out = m_flood.data();
-    const bool rows = m_floodRows;
     const Vec3f* p = m_floodPositions ? positions->data() : nullptr;
     const Vec3f* m = m_floodNormals ? normals->data() : nullptr;
     const int* l = labels ? labels->data() : nullptr;
@@ -503,19 +504,32 @@ void VarShapeApprox::load_flood_points(bool reset)
         } else {
             f.nx = f.ny = f.nz = nan;
         }
-        if (rows) {
-            std::vector<std::uint32_t> unused;
-            std::uint64_t count = 0;
-            const std::uint32_t* list = points.neighbor_list(std::uint64_t(i), unused, count);
-            if (count > kFloodRow) count = kFloodRow;  // cannot happen: rows hold at most k
-            for (std::size_t j = 0; j < kFloodRow; ++j) f.neighbours[j] = j < count ? list[j] : kNoNeighbour;
-        } else {
-            for (std::size_t j = 0; j < kFloodRow; ++j) f.neighbours[j] = kNoNeighbour;
-        }
         const int label = reset ? -1 : l[i];
         f.label = label == -1 && !points.is_available(std::uint64_t(i)) ? kFloodUnavailable : label;
         f.distance = reset || !distances ? kNoError : points.distance(std::uint64_t(i));
     }
+}
+
+const std::uint32_t* VarShapeApprox::flood_row(std::uint64_t p, std::uint64_t& count) const
+{
+    const std::uint32_t* row = m_floodRows + p * Data::kRowWidth;
+    count = row[Data::kRowWidth - 1];
+    return row;
+}
+
+void VarShapeApprox::prefetch_row_points(std::uint64_t p) const
+{
+    std::uint64_t count = 0;
+    const std::uint32_t* row = flood_row(p, count);
+    const std::uint64_t total = m_flood.size();
+    for (std::uint64_t i = 0; i < count; ++i)
+        if (row[i] < total) __builtin_prefetch(&m_flood.data()[row[i]]);
+}
+
+void VarShapeApprox::prefetch_point(std::uint64_t p) const
+{
+    __builtin_prefetch(&m_flood.data()[p]);
+    if (m_floodRows) __builtin_prefetch(m_floodRows + p * Data::kRowWidth);
 }
 
 void VarShapeApprox::FloodPoints::resize(std::size_t n)
@@ -604,13 +618,13 @@ void VarShapeApprox::flood_points(FloodQueue& queue, bool stopAtFeatures)
         const RegionPlane& plane = planes[top.region];
         const bool direct = plane.direct;
         const Vec3d c = plane.centroid, n = plane.normal;
-        std::uint64_t count = kFloodRow;
-        const std::uint32_t* list =
-            m_floodRows ? at.neighbours : data->neighbor_list(top.point, scratch, count);
+        std::uint64_t count = 0;
+        const std::uint32_t* list = m_floodRows ? flood_row(top.point, count)
+                                                : data->neighbor_list(top.point, scratch, count);
         // All neighbour lines are requested at once, and the next point's line with them.
         for (std::uint64_t i = 0; i < count; ++i)
             if (list[i] < total) __builtin_prefetch(&points[list[i]]);
-        if (!queue.empty()) __builtin_prefetch(&points[std::min<std::uint64_t>(peek(queue).point, total - 1)]);
+        if (!queue.empty()) prefetch_point(std::min<std::uint64_t>(peek(queue).point, total - 1));
         for (std::uint64_t i = 0; i < count; ++i) {
             const std::uint64_t q = list[i];
             if (q >= total) continue;
@@ -636,9 +650,7 @@ void VarShapeApprox::flood_points(FloodQueue& queue, bool stopAtFeatures)
         // just queued); its neighbours' lines are requested while the queue is popped.
         if (m_floodRows && !queue.empty()) {
             const std::uint64_t next = peek(queue).point;
-            if (next < total)
-                for (const std::uint32_t r : points[next].neighbours)
-                    if (r < total) __builtin_prefetch(&points[r]);
+            if (next < total) prefetch_row_points(next);
             // The pops after the next take the first bucket's entries before its last one,
             // unless pushes come first: their lines are requested, and the neighbours' lines of
             // the nearest of them (their own lines were mostly requested a pop before).
@@ -646,11 +658,9 @@ void VarShapeApprox::flood_points(FloodQueue& queue, bool stopAtFeatures)
             const auto& list = queue.m_buckets[queue.m_first];
             const std::size_t size = list.size();
             for (std::size_t k = 2; k <= kAheadPoints && k <= size; ++k)
-                if (list[size - k].point < total) __builtin_prefetch(&points[list[size - k].point]);
+                if (list[size - k].point < total) prefetch_point(list[size - k].point);
             for (std::size_t k = 2; k <= kAheadRows && k <= size; ++k)
-                if (list[size - k].point < total)
-                    for (const std::uint32_t r : points[list[size - k].point].neighbours)
-                        if (r < total) __builtin_prefetch(&points[r]);
+                if (list[size - k].point < total) prefetch_row_points(list[size - k].point);
         }
     }
     if (verbose) {
@@ -739,9 +749,9 @@ void VarShapeApprox::flood_pass(bool withEdges)
                     state[p].distance = kNoError;
                     continue;
                 }
-                // The flood's copy of the list sits in the record just read.
-                std::uint64_t count = kFloodRow;
-                const std::uint32_t* list = m_floodRows ? state[p].neighbours : points.neighbor_list(p, scratch, count);
+                // The data's fixed row is read in place when it has one.
+                std::uint64_t count = 0;
+                const std::uint32_t* list = m_floodRows ? flood_row(p, count) : points.neighbor_list(p, scratch, count);
                 for (std::uint64_t i = 0; i < count; ++i) {
                     const std::uint64_t q = list[i];
                     if (q >= total || state[q].label != -1) continue;

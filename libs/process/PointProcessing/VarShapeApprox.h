@@ -269,20 +269,17 @@ private:
     // flood; without `withEdges` the graph is left without edges.
     void flood_pass(bool withEdges);
 
-    // What the flooding reads and writes of one point, in one cache line: position, normal
-    // (NaN where the cloud has none), label, best queued error and, where every list is cached
-    // and has at most kFloodRow entries, the neighbour list (unused places kNoNeighbour). A
-    // free point that is not available has the label kFloodUnavailable: it is labelled when
+    // What the flooding reads and writes of one point, two to a cache line: position, normal
+    // (NaN where the cloud has none), label and best queued error. The neighbour lists are read
+    // from the data's rows of fixed width where it caches them so, otherwise from its lists.
+    // A free point that is not available has the label kFloodUnavailable: it is labelled when
     // it comes from the queue (a seed), but never queued as a neighbour.
-    static constexpr std::size_t kFloodRow = 8;
-    static constexpr std::uint32_t kNoNeighbour = 0xFFFFFFFFu;
-    struct alignas(64) FloodPoint
+    struct alignas(32) FloodPoint
     {
         float x, y, z;
         std::int32_t label;
         float nx, ny, nz;
         float distance;
-        std::uint32_t neighbours[kFloodRow];
     };
     static constexpr std::int32_t kFloodUnavailable = std::numeric_limits<std::int32_t>::min();
     // Fills m_flood from the data: with `reset` every label free and every error unset,
@@ -323,7 +320,14 @@ private:
     FloodQueue m_queue;
     bool m_floodPositions = false;  // m_flood holds the positions of the data's cloud
     bool m_floodNormals = false;    // and its normals
-    bool m_floodRows = false;       // and the neighbour lists
+    // The data's neighbour rows of fixed width when it caches every point's so, or null.
+    const std::uint32_t* m_floodRows = nullptr;
+    // Row p of m_floodRows and its count.
+    const std::uint32_t* flood_row(std::uint64_t p, std::uint64_t& count) const;
+    // Asks for the records of the neighbours in row p (which is read).
+    void prefetch_row_points(std::uint64_t p) const;
+    // Asks for the record and the row of p.
+    void prefetch_point(std::uint64_t p) const;
     // Adds 1 + e of every point to `total`, and to `outliers` when outside tolerance.
     void add_weights(const VSASplatRegion& region, DistType measure, const std::vector<std::uint64_t>& points,
                      double& outliers, double& total) const;

@@ -82,8 +82,10 @@ void VSASplatDataInterface::neighbor_iter(std::uint64_t h, IterSlot& slot) const
     if (!slot) slot = std::make_unique<VSANeighPointIter>();
     auto* it = static_cast<VSANeighPointIter*>(slot.get());
     if (cached) {
-        if (h + 1 >= m_offsets.size()) throw std::out_of_range("VSASplatDataInterface::neighbor_iter: point past the cache");
-        it->set_shared(m_indices.data() + m_offsets[h], m_offsets[h + 1] - m_offsets[h]);
+        std::vector<std::uint32_t> unused;
+        std::uint64_t count = 0;
+        const std::uint32_t* row = neighbor_list(h, unused, count);
+        it->set_shared(row, count);
         return;
     }
     std::vector<std::uint32_t> list;
@@ -172,6 +174,7 @@ void VSASplatDataInterface::clear_flags()
 
 std::uint64_t VSASplatDataInterface::neighbor_cache_bytes(std::uint64_t points, std::uint64_t k)
 {
+    if (fixed_width(k)) return points * kRowWidth * sizeof(std::uint32_t);
     return (points + 1) * sizeof(std::uint64_t) + points * k * sizeof(std::uint32_t);
 }
 
@@ -191,6 +194,8 @@ void VSASplatDataInterface::drop_cache()
     m_counted_bytes = 0;
     std::vector<std::uint64_t>().swap(m_offsets);
     std::vector<std::uint32_t>().swap(m_indices);
+    m_fixed = false;
+    m_rows = 0;
     cached = false;
 }
 
@@ -247,10 +252,23 @@ void VSASplatDataInterface::compute_cache()
 {
     const std::uint64_t n = m_cloud->size();
     const std::uint64_t k = max_neighbors;
-    // Rows are first written with a fixed stride of k, then closed up in place.
-    // Huge pages for the rows: the region growing reads them all over the cloud.
-    resize_with_huge_pages(m_indices, n * k);
-    std::vector<std::uint32_t> counts(n, 0);
+    // Rows are first written with a stride of k (kRowWidth when that is kept), compressed rows
+    // then closed up in place. Huge pages for the rows: the region growing reads them all over
+    // the cloud.
+    const bool fixed = fixed_width(k);
+    const std::uint64_t stride = fixed ? kRowWidth : k;
+    resize_with_huge_pages(m_indices, n * stride);
+    std::vector<std::uint32_t> counts(fixed ? 0 : n, 0);
+    // The count of row i: in the row's last entry, or in counts.
+    auto set_count = [&](std::uint64_t i, std::size_t found) {
+        if (!fixed) {
+            counts[i] = std::uint32_t(found);
+            return;
+        }
+        std::uint32_t* row = m_indices.data() + i * kRowWidth;
+        for (std::uint64_t j = found; j < kRowWidth - 1; ++j) row[j] = kNoNeighbour;
+        row[kRowWidth - 1] = std::uint32_t(found);
+    };
     const std::int64_t sn = static_cast<std::int64_t>(n);
     const SplatDataKDTree* tree = m_cloud->kdtree();
     std::optional<SplatDataKDTreePacked> packed;
@@ -266,8 +284,8 @@ void VSASplatDataInterface::compute_cache()
 #pragma omp for schedule(dynamic, 4096)
             for (std::int64_t j = 0; j < sn; ++j) {
                 const std::uint64_t i = packed->order()[j];
-                counts[i] = std::uint32_t(
-                    packed->knn_search(points[i].data(), k, worst, m_indices.data() + i * k, distances.data()));
+                set_count(i, packed->knn_search(points[i].data(), k, worst, m_indices.data() + i * stride,
+                                                distances.data()));
             }
         }
     } else {
@@ -277,10 +295,18 @@ void VSASplatDataInterface::compute_cache()
 #pragma omp for schedule(dynamic, 4096)
             for (std::int64_t i = 0; i < sn; ++i) {
                 search_neighbors(std::uint64_t(i), row);
-                std::copy(row.begin(), row.end(), m_indices.begin() + std::ptrdiff_t(std::uint64_t(i) * k));
-                counts[i] = std::uint32_t(row.size());
+                std::copy(row.begin(), row.end(), m_indices.begin() + std::ptrdiff_t(std::uint64_t(i) * stride));
+                set_count(std::uint64_t(i), row.size());
             }
         }
+    }
+    if (fixed) {
+        m_fixed = true;
+        m_rows = n;
+        m_counted_bytes = m_indices.capacity() * sizeof(std::uint32_t);
+        g_live_cache_bytes += m_counted_bytes;
+        cached = true;
+        return;
     }
     resize_with_huge_pages(m_offsets, n + 1);
     std::uint64_t w = 0;

@@ -6,9 +6,11 @@
 // "InQueueWithMinDistance".
 //
 // Neighbour lists: init_cached_neighbors either computes the lists of all points once and
-// keeps them here in compressed rows (an offset per point into one index array), or leaves
-// every request to a fresh bounded k-nearest search. Lists are cached only when their real
-// size plus every other live cache stays within half of the available memory.
+// keeps them here, or leaves every request to a fresh bounded k-nearest search. The cache
+// holds rows of kRowWidth entries, one per point, the last entry the row's count (for k from
+// 6 to kRowWidth - 1, where that is no larger), or compressed rows (an offset per point into
+// one index array). Lists are cached only when their real size plus every other live cache
+// stays within half of the available memory.
 
 #include "PointCloud/PointData.h"
 #include "SurfaceReconstruction/VSABaseData.h"
@@ -137,14 +139,30 @@ public:
                                        std::uint64_t& count) const
     {
         if (!cached) return searched_list(h, scratch, count);
+        if (m_fixed) {
+            if (h >= m_rows) throw std::out_of_range("VSASplatDataInterface::neighbor_iter: point past the cache");
+            const std::uint32_t* row = m_indices.data() + h * kRowWidth;
+            count = row[kRowWidth - 1];
+            return row;
+        }
         if (h + 1 >= m_offsets.size()) throw std::out_of_range("VSASplatDataInterface::neighbor_iter: point past the cache");
         count = m_offsets[h + 1] - m_offsets[h];
         return m_indices.data() + m_offsets[h];
     }
 
+    // Entries of a cached row of fixed width: up to kRowWidth - 1 neighbours, the unused places
+    // kNoNeighbour, then the count.
+    static constexpr std::uint64_t kRowWidth = 8;
+    static constexpr std::uint32_t kNoNeighbour = 0xFFFFFFFFu;
+    // The cached rows when they have the fixed width, row h at h * kRowWidth; null otherwise.
+    const std::uint32_t* fixed_rows() const { return cached && m_fixed ? m_indices.data() : nullptr; }
+
     // Builds the cloud's kd-tree when missing, decides on caching (three lines on standard
     // output) and keeps k = vsa_k_neighbors and the radius vsa_max_neighbor_radius.
     void init_cached_neighbors(const SurfaceReconstructionParameters& params);
+
+    // Drops the cached lists; later requests search the kd-tree, which finds the same lists.
+    void release_neighbors() { drop_cache(); }
 
     // Bytes a cache of `points` rows of at most k neighbours takes.
     static std::uint64_t neighbor_cache_bytes(std::uint64_t points, std::uint64_t k);
@@ -153,7 +171,11 @@ public:
     // Bytes the cache of this interface holds (0 when uncached).
     std::uint64_t cache_bytes() const;
     // Number of points with a cached list (0 when uncached).
-    std::uint64_t cached_rows() const { return cached && !m_offsets.empty() ? m_offsets.size() - 1 : 0; }
+    std::uint64_t cached_rows() const
+    {
+        if (!cached) return 0;
+        return m_fixed ? m_rows : (m_offsets.empty() ? 0 : m_offsets.size() - 1);
+    }
 
     // The free memory in MiB the caching decision reads; tests replace it.
     std::function<std::uint64_t()> free_memory_mb;
@@ -180,7 +202,11 @@ private:
     int m_distance_index = -1;
     std::vector<void*>* m_queue_values = nullptr;
     std::vector<float>* m_distance_values = nullptr;
-    std::vector<std::uint64_t> m_offsets;   // point count + 1 row starts
+    // Whether rows of `k` neighbours are cached with the fixed width.
+    static bool fixed_width(std::uint64_t k) { return k >= 6 && k < kRowWidth; }
+    bool m_fixed = false;                   // rows of the fixed width, m_rows of them
+    std::uint64_t m_rows = 0;
+    std::vector<std::uint64_t> m_offsets;   // compressed: point count + 1 row starts
     std::vector<std::uint32_t> m_indices;   // rows back to back
     std::uint64_t m_counted_bytes = 0;      // this cache's share of live_cache_bytes
 };

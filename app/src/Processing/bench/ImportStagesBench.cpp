@@ -7,6 +7,8 @@
 // include each stage's one-second pause before it finishes; the cpu_s counters are the
 // process's user + system time of the stage (all threads). BM_ImportAllStages's peak_MB is the
 // process's peak resident set from the start of the import to the end of the region job.
+// BM_ImportScale runs the same at building scale (30 M and 60 M points of a room three times
+// as long every way) with the peak memory of every phase.
 //   XolAppProcessingBench --benchmark_filter=BM_Import
 #include "CloudObject/CloudObject.h"
 #include "CloudObject/DrawableSplatData.h"
@@ -40,17 +42,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace Xol {
 namespace {
 
-// Scans of the room's walls, n points in all over `files` files, written once per size.
+// Scans of the room's walls (every edge `roomScale` times the bench room's), n points in all
+// over `files` files, written once per size.
 struct StagesBenchInput
 {
     std::unique_ptr<QTemporaryDir> dir = std::make_unique<QTemporaryDir>();
@@ -58,15 +64,16 @@ struct StagesBenchInput
     size_t points = 0;
 };
 
-StagesBenchInput& stagesBenchInput(size_t n, int files)
+StagesBenchInput& stagesBenchInput(size_t n, int files, int roomScale = 1)
 {
-    static std::map<std::pair<size_t, int>, StagesBenchInput> inputs;
-    StagesBenchInput& input = inputs[{n, files}];
+    static std::map<std::tuple<size_t, int, int>, StagesBenchInput> inputs;
+    StagesBenchInput& input = inputs[{n, files, roomScale}];
     if (!input.files.isEmpty()) return input;
     // The scanner (the origin of scans without pose) stands inside the room.
     std::vector<std::vector<Vec3f>> scans(static_cast<size_t>(files));
     size_t k = 0;
-    forEachRoomPoint(n, [&](const Vec3f& p) { scans[k++ % size_t(files)].push_back(p); });
+    forEachRoomPoint(
+        n, [&](const Vec3f& p) { scans[k++ % size_t(files)].push_back(p); }, double(roomScale));
     for (int s = 0; s < files; ++s) {
         PointData scan;
         scan.request_points();
@@ -103,8 +110,10 @@ struct StagesBenchRun
     bool ok = false;
 };
 
-// A fresh project, stage 1 and stage 2 with at most `threads` reader and processor threads.
-StagesBenchRun runStages(const StagesBenchInput& input, int threads, const QString& folder)
+// A fresh project, stage 1 and stage 2 with at most `threads` reader and processor threads;
+// `betweenStages`, when given, is called once stage 1 has ended.
+StagesBenchRun runStages(const StagesBenchInput& input, int threads, const QString& folder,
+                         const std::function<void()>& betweenStages = {})
 {
     StagesBenchRun run;
     if (!Testing::startImportProject(folder + "/bench.tmf")) return run;
@@ -122,6 +131,7 @@ StagesBenchRun runStages(const StagesBenchInput& input, int threads, const QStri
             w.readPointClouds();
         },
         nullptr, nullptr, 3600000);
+    if (betweenStages) betweenStages();
     const auto between = std::chrono::steady_clock::now();
     const double cpuBetween = stagesBenchCpuSeconds();
     Testing::JobRun two(
@@ -143,10 +153,10 @@ StagesBenchRun runStages(const StagesBenchInput& input, int threads, const QStri
 }
 
 // The input of n points, or null (with the benchmark marked failed) when it cannot be written.
-const StagesBenchInput* stagesBenchStart(benchmark::State& state, size_t n, int files = 4)
+const StagesBenchInput* stagesBenchStart(benchmark::State& state, size_t n, int files = 4, int roomScale = 1)
 {
     Testing::prepareImportRun();
-    const StagesBenchInput& input = stagesBenchInput(n, files);
+    const StagesBenchInput& input = stagesBenchInput(n, files, roomScale);
     if (input.files.size() == files) return &input;
     state.SkipWithError("cannot write the scans");
     return nullptr;
@@ -235,6 +245,29 @@ double regionDigest(const PointData& points, const VSARegionGraph& graph)
             std::memcpy(bits, &(*positions)[i], sizeof(bits));
             sum += mix(mix(mix(bits[0]) ^ bits[1]) ^ bits[2] ^ (std::uint64_t(r) << 32));
         }
+    return double(sum % 999983);
+}
+
+// A digest of the graph itself: every node's plane, seed and point count, and every edge's
+// nodes and contact count, in their order.
+double graphDigest(const VSARegionGraph& graph)
+{
+    std::uint64_t sum = 0;
+    auto add = [&sum](const void* bytes, size_t size) {
+        const auto* b = static_cast<const unsigned char*>(bytes);
+        for (size_t i = 0; i < size; ++i) sum = (sum ^ b[i]) * 0x100000001B3ull;
+    };
+    for (const auto& node : graph.nodes) {
+        add(&node->centroid, sizeof(node->centroid));
+        add(&node->normal, sizeof(node->normal));
+        add(&node->seed, sizeof(node->seed));
+        const std::uint64_t count = node->points.size();
+        add(&count, sizeof(count));
+    }
+    for (const VSASplatEdge& edge : graph.edges) {
+        const std::uint64_t values[3] = {edge.first(), edge.second(), edge.count};
+        add(values, sizeof(values));
+    }
     return double(sum % 999983);
 }
 
@@ -433,17 +466,126 @@ BENCHMARK(BM_ImportAllStages)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
+// A field of /proc/self/status ("VmRSS", "VmHWM") in bytes; 0 where it cannot be read.
+double statusBytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.compare(0, prefix.size(), prefix) == 0) return 1024.0 * std::strtod(line.c_str() + prefix.size(), nullptr);
+    return 0.0;
+}
+
+// The resident set's peak from here on: the kernel sets its high-water mark back to the
+// present size.
+void restartPeakMemory()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+// The peak of one phase: the resident set when it started and its largest size until now.
+struct PhaseMemory
+{
+    double start = statusBytes("VmRSS");
+    bool restarted = (restartPeakMemory(), true);
+    double peak() const { return std::max(statusBytes("VmHWM"), start); }
+};
+
+constexpr double kGB = 1e-9;
+
+// The whole import at building scale: reading, processing and regions with four readers and
+// processors over the scans of a room whose every edge is `scale` times the bench room's (10 x
+// 8 x 3 m), eight files, so that the kept cloud (one point per 15 mm cell) grows with the
+// room: about 10.7 M kept points for the 30 x 24 x 9 m room. The peak counters are the
+// resident set's high-water mark of each phase; regions_extra_B_per_point is the region job's
+// growth over the resident set it started with, per kept point.
+//   XolAppProcessingBench --benchmark_filter=BM_ImportScale
+void BM_ImportScale(benchmark::State& state)
+{
+    Testing::QuietImportBench quiet;
+    const StagesBenchInput* start = stagesBenchStart(state, size_t(state.range(0)), 8, int(state.range(1)));
+    if (!start) return;
+    const StagesBenchInput& input = *start;
+    StagesBenchRun stages;
+    double regionSeconds = 0.0, regionCpu = 0.0, readPeak = 0.0, processPeak = 0.0, regionStart = 0.0,
+           regionPeak = 0.0, digest = 0.0;
+    size_t regions = 0, regionPoints = 0;
+    bool ok = false;
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        std::unique_ptr<PhaseMemory> phase = std::make_unique<PhaseMemory>();
+        stages = runStages(input, 4, folder.path(), [&] {
+            readPeak = phase->peak();
+            phase = std::make_unique<PhaseMemory>();
+        });
+        processPeak = phase->peak();
+        phase = std::make_unique<PhaseMemory>();
+        regionStart = phase->start;
+        const double cpu = stagesBenchCpuSeconds();
+        const auto begin = std::chrono::steady_clock::now();
+        Testing::JobRun job([](Worker& w) { w.computeRegions(); }, nullptr, nullptr, 3600000);
+        regionSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        regionCpu = stagesBenchCpuSeconds() - cpu;
+        regionPeak = phase->peak();
+        state.SetIterationTime(stages.seconds + regionSeconds);
+        ok = stages.ok && job.results == std::vector<int>{4};
+        if (CloudObject* cloud = activeProjectCloud(AppData::instance()))
+            if (cloud->splat_data() && cloud->splat_data()->region_graph()) {
+                regions = cloud->splat_data()->region_graph()->nodes.size();
+                regionPoints = cloud->splat_data()->points.size();
+                digest = regionDigest(cloud->splat_data()->points, *cloud->splat_data()->region_graph());
+            }
+        Testing::dropImportProject();
+    }
+    if (!ok) state.SkipWithError("an import stage or the region job failed");
+    const double kept = double(stages.projectPoints);
+    state.counters["points"] = double(input.points);
+    state.counters["project_points"] = kept;
+    state.counters["region_points"] = double(regionPoints);
+    state.counters["read_s"] = stages.stageOne;
+    state.counters["process_s"] = stages.stageTwo;
+    state.counters["regions_s"] = regionSeconds;
+    state.counters["regions_cpu_s"] = regionCpu;
+    state.counters["regions_us_per_point"] = kept > 0.0 ? regionSeconds / kept * 1e6 : 0.0;
+    state.counters["read_peak_GB"] = readPeak * kGB;
+    state.counters["process_peak_GB"] = processPeak * kGB;
+    state.counters["regions_start_GB"] = regionStart * kGB;
+    state.counters["regions_peak_GB"] = regionPeak * kGB;
+    state.counters["peak_GB"] = std::max({readPeak, processPeak, regionPeak}) * kGB;
+    state.counters["regions_extra_B_per_point"] = kept > 0.0 ? (regionPeak - regionStart) / kept : 0.0;
+    state.counters["regions"] = double(regions);
+    state.counters["region_digest"] = digest;
+}
+// points, room scale
+BENCHMARK(BM_ImportScale)
+    ->Args({30000000, 3})
+    ->Args({60000000, 3})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
 // The region job alone, run twice on one project cloud: both stages run once with one reader
 // and one processor (so the cloud, and with it the regions, are the same in every run) and the
 // merged cloud is put back before each run. For profiles and for checking that the regions
-// stay the same (region_digest) without the stages' own spread.
+// stay the same (region_digest, graph_digest) without the stages' own spread. The second
+// argument is the room's scale as in BM_ImportScale; the peak counters are the region job's.
 void BM_RegionJob(benchmark::State& state)
 {
     Testing::QuietImportBench quiet;
-    const StagesBenchInput* start = stagesBenchStart(state, size_t(state.range(0)), 8);
+    // The merged cloud's order and values vary a little from run to run. To compare two
+    // builds on one input, XOL_REGION_BENCH_CLOUD names a point file: written by the first
+    // run, read by the later ones, which then import the smallest input only for a project
+    // to hold the stored cloud.
+    const char* stored = std::getenv("XOL_REGION_BENCH_CLOUD");
+    const bool load = stored && QFileInfo::exists(QString::fromLocal8Bit(stored));
+    const StagesBenchInput* start = load ? stagesBenchStart(state, 1000000, 8)
+                                         : stagesBenchStart(state, size_t(state.range(0)), 8, int(state.range(1)));
     if (!start) return;
     QTemporaryDir folder;
-    const StagesBenchRun stages = runStages(*start, 1, folder.path());
+    // A cloud that is written to the file need not come from one thread.
+    const StagesBenchRun stages = runStages(*start, stored ? 4 : 1, folder.path());
     CloudObject* cloud = activeProjectCloud(AppData::instance());
     if (!stages.ok || !cloud || !cloud->get_splat_data()) {
         state.SkipWithError("an import stage failed");
@@ -451,31 +593,28 @@ void BM_RegionJob(benchmark::State& state)
         return;
     }
     DrawableSplatData* splat = cloud->get_splat_data();
-    // The merged cloud's order and values vary a little from run to run. To compare two
-    // builds on one input, XOL_REGION_BENCH_CLOUD names a point file: written by the first
-    // run, read by the later ones.
-    if (const char* stored = std::getenv("XOL_REGION_BENCH_CLOUD")) {
-        if (QFileInfo::exists(QString::fromLocal8Bit(stored))) {
-            PointData loaded;
-            if (!PointDataIO::load_point_data(loaded, stored)) {
-                state.SkipWithError("cannot read the stored cloud");
-                Testing::dropImportProject();
-                return;
-            }
-            splat->points = loaded;
-        } else {
-            PointDataIO::save_point_data(splat->points, stored);
+    if (load) {
+        PointData loaded;
+        if (!PointDataIO::load_point_data(loaded, stored)) {
+            state.SkipWithError("cannot read the stored cloud");
+            Testing::dropImportProject();
+            return;
         }
+        splat->points = loaded;
+    } else if (stored) {
+        PointDataIO::save_point_data(splat->points, stored);
     }
     const PointData merged = canonicalOrder(splat->points);
-    size_t regions = 0;
-    double digest = 0.0, firstDigest = -1.0, cpu = 0.0;
+    size_t regions = 0, edges = 0;
+    double digest = 0.0, firstDigest = -1.0, graphSum = 0.0, firstGraph = -1.0, cpu = 0.0, peak = 0.0, startRss = 0.0,
+           extra = 0.0;
     bool ok = true, same = true;
     for (auto _ : state) {
         state.PauseTiming();
         splat->points = merged;
         splat->set_region_graph(nullptr);
         state.ResumeTiming();
+        const PhaseMemory memory;
         const double cpuStart = stagesBenchCpuSeconds();
         const auto begin = std::chrono::steady_clock::now();
         Testing::JobRun job([](Worker& w) { w.computeRegions(); }, nullptr, nullptr, 3600000);
@@ -484,21 +623,44 @@ void BM_RegionJob(benchmark::State& state)
         ok = ok && job.results == std::vector<int>{4};
         if (const VSARegionGraph* graph = splat->region_graph()) {
             regions = graph->nodes.size();
+            edges = graph->edges.size();
             digest = regionDigest(splat->points, *graph);
+            graphSum = graphDigest(*graph);
         }
-        if (firstDigest < 0.0) firstDigest = digest;
-        same = same && digest == firstDigest;
+        if (firstDigest < 0.0) {
+            firstDigest = digest;
+            firstGraph = graphSum;
+        }
+        same = same && digest == firstDigest && graphSum == firstGraph;
+        if (memory.peak() - memory.start > extra) {
+            extra = memory.peak() - memory.start;
+            peak = memory.peak();
+            startRss = memory.start;
+        }
     }
     Testing::dropImportProject();
     if (!ok) state.SkipWithError("the region job failed");
-    state.counters["project_points"] = double(merged.size());
+    const double kept = double(merged.size());
+    state.counters["project_points"] = kept;
     state.counters["cloud_digest"] = cloudDigest(merged);
     state.counters["runs_agree"] = same ? 1.0 : 0.0;
     state.counters["regions"] = double(regions);
     state.counters["region_digest"] = digest;
+    state.counters["edges"] = double(edges);
+    state.counters["graph_digest"] = graphSum;
     state.counters["regions_cpu_s"] = state.iterations() > 0 ? cpu / double(state.iterations()) : 0.0;
+    state.counters["regions_start_GB"] = startRss * kGB;
+    state.counters["regions_peak_GB"] = peak * kGB;
+    state.counters["regions_extra_B_per_point"] = kept > 0.0 ? extra / kept : 0.0;
 }
-BENCHMARK(BM_RegionJob)->Arg(1000000)->Arg(10000000)->Iterations(2)->UseManualTime()->Unit(benchmark::kSecond);
+// points, room scale
+BENCHMARK(BM_RegionJob)
+    ->Args({1000000, 1})
+    ->Args({10000000, 1})
+    ->Args({60000000, 3})
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace Xol

@@ -49,12 +49,12 @@ void forEachBoxFacePoint(const double (&lo)[3], const double (&hi)[3], double st
 }
 
 // The walls, floor and ceiling of the import benchmark's 10 x 8 x 3 m room
-// [-5, 5] x [-4, 4] x [-1.5, 1.5], about n points in all.
+// [-5, 5] x [-4, 4] x [-1.5, 1.5], every edge `scale` times as long, about n points in all.
 template <class Take>
-void forEachRoomPoint(size_t n, Take&& take)
+void forEachRoomPoint(size_t n, Take&& take, double scale = 1.0)
 {
-    const double lo[3] = {-5.0, -4.0, -1.5}, hi[3] = {5.0, 4.0, 1.5};
-    const double area = 2.0 * (10.0 * 8.0 + 10.0 * 3.0 + 8.0 * 3.0);
+    const double lo[3] = {-5.0 * scale, -4.0 * scale, -1.5 * scale}, hi[3] = {5.0 * scale, 4.0 * scale, 1.5 * scale};
+    const double area = 2.0 * (10.0 * 8.0 + 10.0 * 3.0 + 8.0 * 3.0) * scale * scale;
     std::uint32_t seed = 7u;
     forEachBoxFacePoint(lo, hi, std::sqrt(area / double(n)), seed, take);
 }

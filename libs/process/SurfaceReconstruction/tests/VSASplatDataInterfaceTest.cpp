@@ -81,8 +81,11 @@ TEST(VSASplatDataInterface, CachedRowsEqualThePlainSearch)
         std::uint32_t k;
         double radius;
     };
-    const Case cases[] = {{"lattice", 0, 8, 1.5}, {"lattice, wide", 0, 8, 3.0}, {"repeated", 1, 8, 0.75},
-                          {"scattered", 2, 5, 1.0}, {"lattice, one", 0, 1, 1.0}};
+    // k = 6 and 7 are kept in rows of fixed width, the others compressed.
+    const Case cases[] = {{"lattice", 0, 8, 1.5},          {"lattice, wide", 0, 8, 3.0}, {"repeated", 1, 8, 0.75},
+                          {"scattered", 2, 5, 1.0},        {"lattice, one", 0, 1, 1.0},  {"lattice, fixed", 0, 7, 1.5},
+                          {"lattice, fixed wide", 0, 7, 3.0}, {"repeated, fixed", 1, 7, 0.75},
+                          {"scattered, fixed", 2, 6, 1.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PointData cloud;
@@ -114,13 +117,57 @@ TEST(VSASplatDataInterface, CachedRowsEqualThePlainSearch)
             const std::uint32_t* rp = plain.neighbor_list(h, scratch, np);
             ASSERT_EQ(row, std::vector<std::uint32_t>(rp, rp + np)) << "point " << h;
         }
+        const std::uint32_t* fixed = cached.fixed_rows();
+        EXPECT_EQ(fixed != nullptr, c.k == 6 || c.k == 7);
+        if (fixed) {
+            // Each row: its neighbours, kNoNeighbour in the unused places, then its count.
+            for (std::uint64_t h = 0; h < cloud.size(); ++h) {
+                const std::uint32_t* row = fixed + h * VSASplatDataInterface::kRowWidth;
+                const std::uint32_t count = row[VSASplatDataInterface::kRowWidth - 1];
+                ASSERT_LE(count, c.k) << "point " << h;
+                for (std::uint64_t j = count; j + 1 < VSASplatDataInterface::kRowWidth; ++j)
+                    ASSERT_EQ(row[j], VSASplatDataInterface::kNoNeighbour) << "point " << h;
+            }
+        }
+        // Released lists are searched again and come out the same.
+        std::vector<std::vector<std::uint32_t>> before(cloud.size());
+        for (std::uint64_t h = 0; h < cloud.size(); ++h) {
+            std::uint64_t n = 0;
+            const std::uint32_t* r = cached.neighbor_list(h, scratch, n);
+            before[h].assign(r, r + n);
+        }
+        cached.release_neighbors();
+        EXPECT_FALSE(cached.cached);
+        EXPECT_EQ(cached.fixed_rows(), nullptr);
+        EXPECT_EQ(cached.cache_bytes(), 0u);
+        for (std::uint64_t h = 0; h < cloud.size(); h += 7) {
+            std::uint64_t n = 0;
+            const std::uint32_t* r = cached.neighbor_list(h, scratch, n);
+            ASSERT_EQ(std::vector<std::uint32_t>(r, r + n), before[h]) << "point " << h;
+        }
     }
+    EXPECT_EQ(VSASplatDataInterface::live_cache_bytes(), 0u);
 }
 
 TEST(VSASplatDataInterface, CachingDecisionCountsTheRealLayoutAndLiveCaches)
 {
-    // 10 M points, k = 7: 36 bytes per point (offset + 7 indices).
-    EXPECT_EQ(VSASplatDataInterface::neighbor_cache_bytes(10'000'000, 7), 8u * 10'000'001 + 280'000'000u);
+    // 10 M points: k = 6 and 7 in rows of 8 entries (32 bytes per point), otherwise an offset
+    // per point and k indices.
+    EXPECT_EQ(VSASplatDataInterface::neighbor_cache_bytes(10'000'000, 7), 320'000'000u);
+    EXPECT_EQ(VSASplatDataInterface::neighbor_cache_bytes(10'000'000, 6), 320'000'000u);
+    EXPECT_EQ(VSASplatDataInterface::neighbor_cache_bytes(10'000'000, 8), 8u * 10'000'001 + 320'000'000u);
+    EXPECT_EQ(VSASplatDataInterface::neighbor_cache_bytes(10'000'000, 5), 8u * 10'000'001 + 200'000'000u);
+    {
+        // The fixed rows' real size is what was counted.
+        PointData cloud;
+        line_cloud(cloud, 1000);
+        VSASplatDataInterface data(&cloud);
+        data.free_memory_mb = [] { return std::uint64_t(4096); };
+        StreamCapture c;
+        data.init_cached_neighbors(vsa(7, 10.0));
+        ASSERT_TRUE(data.cached);
+        EXPECT_EQ(data.cache_bytes(), VSASplatDataInterface::neighbor_cache_bytes(1000, 7));
+    }
     // With 1 MiB available the limit is 512 KiB: 24 n + 8 bytes for k = 4 reach it exactly at
     // n = 21845, which is not cached (the ratio must stay strictly below one half).
     for (const auto& [n, expect] : {std::pair{21844, true}, std::pair{21845, false}}) {
