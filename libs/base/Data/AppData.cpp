@@ -357,6 +357,11 @@ bool AppData::loadProject(const QString& path, ProgressBase* progress)
     undo_list.clear();
     pushState();
 
+    // What saves cut short left: staged files of saves whose project file was never written,
+    // and the temporary file of the project file itself.
+    ProjectSaveSession::remove_unfinished_saves(root, dataDirectory());
+    remove_unfinished_json_saves(project_file);
+
     LOG_INFO("Project loaded: {}", path.toStdString());
     data_objects.dump();
     return true;
@@ -454,8 +459,16 @@ bool AppData::saveProject()
         LOG_ERROR("Could not save file: {}", project_file.toStdString());
         return fail("Project file not written");
     }
-    // From here the save stands: a rename that fails is finished by the next load.
-    session.commit();
+    // The project file is in place. A staged file that cannot be renamed stays (the project
+    // file names it, and the next load finishes its rename); the save fails, and the entries
+    // keep their changes so that the next save writes them again.
+    if (!session.commit())
+    {
+        for (DataObject* entry : had_changes)
+            entry->modified = true;
+        LOG_ERROR("Not every file of the project could be put in place: {}", project_file.toStdString());
+        return false;
+    }
     LOG_INFO("Project saved: {}", project_file.toStdString());
     return true;
 }

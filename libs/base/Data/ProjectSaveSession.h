@@ -9,7 +9,8 @@
 // staged files renamed over their targets. A save that fails before the project file is in
 // place removes its staged files, so the project on disk stays as it was. A save cut short
 // after the project file was switched leaves staged files that the project file names: the
-// next load finishes their renames (finish_recorded_save).
+// next load finishes their renames (finish_recorded_save). What a save cut short before its
+// project file leaves goes at the next load (remove_unfinished_saves) or save (commit).
 //
 // Threads: a session belongs to the thread that made it; entry files written on other
 // threads meanwhile are written in place.
@@ -63,6 +64,10 @@ public:
     // in the data folder (renamed over their targets, a line in the log for each); names that
     // are not plain file names are ignored.
     static void finish_recorded_save(const QJsonObject& root, const QString& data_folder);
+    // Removes what saves cut short left in the data folder (staged files, their temporary
+    // files and file groups), each with a line in the log, except the staged files that the
+    // project file `root` records (after finish_recorded_save: those whose rename failed).
+    static void remove_unfinished_saves(const QJsonObject& root, const QString& data_folder);
 
 private:
     struct Staged

@@ -15,10 +15,12 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Xol {
@@ -69,6 +71,49 @@ bool create_path(const QString& file_path)
         return true;
     LOG_ERROR("Unable to create path: {}", utf8(folder));
     return false;
+}
+
+QString resolved_path(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    QString head = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+    QString rest;
+    for (;;)
+    {
+        const QByteArray name = QFile::encodeName(head);
+        if (char* real = ::realpath(name.constData(), nullptr))
+        {
+            QString resolved = QFile::decodeName(real);
+            std::free(real);
+            if (!rest.isEmpty())
+                resolved += QLatin1Char('/') + rest;
+            return QDir::cleanPath(resolved);
+        }
+        // Something is there that does not resolve: a link to nowhere, a loop, a file in the
+        // way of a folder, a folder that may not be searched.
+        struct stat st {};
+        if (::lstat(name.constData(), &st) == 0)
+            return QString();
+        const qsizetype slash = head.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0)
+            return QString();
+        const QString last = head.mid(slash + 1);
+        if (!last.isEmpty())
+            rest = rest.isEmpty() ? last : last + QLatin1Char('/') + rest;
+        head = slash == 0 ? QStringLiteral("/") : head.left(slash);
+    }
+}
+
+bool path_inside(const QString& path, const QString& folder)
+{
+    const QString real = resolved_path(path);
+    const QString root = resolved_path(folder);
+    if (real.isEmpty() || root.isEmpty())
+        return false;
+    if (real == root || root == QLatin1String("/"))
+        return true;
+    return real.startsWith(root + QLatin1Char('/'));
 }
 
 bool remove_file(const QString& path)

@@ -26,6 +26,15 @@ bool create_directory_path(const QString& path);
 // Makes sure the folder that holds the file exists.
 bool create_path(const QString& file_path);
 
+// The path as the system resolves it: absolute, every symbolic link on its way followed, "."
+// and ".." taken; the part that does not exist yet is kept as written. Empty for an empty path
+// and where a link on the way leads nowhere (or cannot be followed).
+QString resolved_path(const QString& path);
+// Whether `path`, resolved, is `folder` (resolved as well) or lies inside it: false when a
+// symbolic link on its way leads out of `folder`. What the program writes, prunes or reads by
+// a relative name inside a project's data folder is checked with it.
+bool path_inside(const QString& path, const QString& folder);
+
 bool remove_file(const QString& path);
 // Removes the folder and everything in it; true when it does not exist. Symbolic links are
 // removed themselves, never followed. Stops at the first entry that cannot be removed.

@@ -78,6 +78,20 @@ QJsonArray projectEntries(const QString& project)
     return QJsonDocument::fromJson(f.readAll()).object().value("DataObjects").toArray();
 }
 
+// The point-store files of a data folder that an open project cannot use: the working stores
+// of an import, and cloud stores without their cloud's point file.
+QStringList unusableStoreFiles(const QString& data)
+{
+    QStringList out;
+    for (const QString& name : QDir(data).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (name.startsWith("_tmp") || (name.startsWith('_') && name.endsWith("oocbin")))
+            out << name;
+        else if (name.endsWith(".oocbin") && !QFileInfo::exists(data + "/" + name.chopped(7) + ".bin"))
+            out << name;
+    }
+    return out;
+}
+
 // Runs the import of the files into the project and waits until it has ended one way or the
 // other (the crop step, an error box or the last job's end).
 void importAndWait(MainWindow& window, const QStringList& files, const FailureBoxes& boxes)
@@ -261,6 +275,8 @@ TEST(MainWindowImportFailure, AnImportKilledAtAnyMomentLeavesAProjectThatOpens)
         ASSERT_TRUE(run.show());
         ASSERT_TRUE(window.load_project(project)) << boxes.warnings.join('\n').toStdString();
         EXPECT_TRUE(boxes.errors.isEmpty());
+        // Nothing of the killed import's point store is left once the project is open.
+        EXPECT_EQ(unusableStoreFiles(AppData::instance().dataDirectory()), QStringList());
         if (AppData::instance().data_objects.active_cloud) {
             ++whole;  // the import had finished
             EXPECT_TRUE(boxes.prompt->asked.empty());
@@ -277,6 +293,74 @@ TEST(MainWindowImportFailure, AnImportKilledAtAnyMomentLeavesAProjectThatOpens)
     }
     EXPECT_GT(missing, 0);
     std::cout << "killed imports: " << missing << " without their cloud, " << whole << " finished" << std::endl;
+}
+
+// The window's open of a project removes the point-store files that killed imports leave, by
+// each name the program writes and with ids of every length, and keeps those an entry names:
+// the store of a loaded cloud, and of a cloud kept unread whose point file is there (damaged).
+TEST(MainWindowImportFailure, OpeningAProjectRemovesTheStoreFilesOfKilledImports)
+{
+    ensureMainApp();
+    QTemporaryDir dir;
+    const QString project = dir.filePath("grid.tmf");
+    QString error;
+    ASSERT_TRUE(makeGridTestProject(20, project, &error)) << error.toStdString();
+    const QString data = AppData::project_data_directory(project);
+    auto touch = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write("store bytes");
+    };
+
+    // Clouds whose entries the project file names, as an import writes them at its start: the
+    // ids of fresh entries (9 characters) and of entries of other projects (any length).
+    const QStringList killed = {"K", "KILLED001", "killed00001", QString(32, 'Z')};
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    QJsonArray entries = root.value("DataObjects").toArray();
+    ASSERT_EQ(entries.size(), 1);
+    const QJsonObject cloud = entries[0].toObject();
+    const QString loaded = cloud.value("HashId").toString();
+    for (const QString& id : killed + QStringList{"DAMAGED01"}) {
+        QJsonObject unread = cloud;
+        unread.insert("HashId", id);
+        entries.append(unread);
+    }
+    root.insert("DataObjects", entries);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(root).toJson());
+    file.close();
+    touch(data + "/DAMAGED01.bin");
+
+    QStringList gone, kept{loaded + ".oocbin", "DAMAGED01.oocbin", "DAMAGED01.bin", "notes.oocbin.txt"};
+    for (const QString& id : killed + QStringList{"ORPHAN", loaded, "DAMAGED01"}) {
+        for (const QString& folder : {"_" + id + "oocbin", "_tmp" + id}) {
+            touch(data + "/" + folder + "/0_0_0.chunk");
+            gone << folder;
+        }
+        gone << "_tmp" + id + ".oocbin";
+        touch(data + "/_tmp" + id + ".oocbin");
+    }
+    for (const QString& id : killed + QStringList{"ORPHAN"})
+        gone << id + ".oocbin";
+    for (const QString& name : gone + kept)
+        if (!name.startsWith('_') || name.endsWith(".oocbin")) touch(data + "/" + name);
+
+    FailureBoxes boxes{QString()};
+    MainWindowRun run;
+    MainWindow& window = *run.window;
+    ASSERT_TRUE(run.show());
+    ASSERT_TRUE(window.load_project(project)) << boxes.warnings.join('\n').toStdString();
+    ASSERT_NE(AppData::instance().data_objects.active_cloud, nullptr);
+    EXPECT_EQ(AppData::instance().data_objects.unreadEntries().size(), std::size_t(killed.size() + 1));
+    for (const QString& name : gone)
+        EXPECT_FALSE(QFileInfo::exists(data + "/" + name)) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFileInfo::exists(data + "/" + name)) << name.toStdString();
+    EXPECT_EQ(unusableStoreFiles(data), QStringList());
 }
 
 // Escape at the crop step leaves the import unfinished: the project on disk still opens,

@@ -115,6 +115,69 @@ TEST_F(FileToolsTest, RemoveDirectoryNeverFollowsLinks)
     }
 }
 
+// Paths inside a data folder are checked by where the system takes them, not by their text:
+// a symbolic link on the way that leads out of the folder takes the path out with it.
+TEST_F(FileToolsTest, APathIsInsideAFolderOnlyWhereItsLinksStayInside)
+{
+    auto link = [this](const QString& to, const QString& name) {
+        ASSERT_EQ(symlink(to.toUtf8().constData(), path(name).toUtf8().constData()), 0) << name.toStdString();
+    };
+    ASSERT_TRUE(QDir().mkpath(path("real/data/sub")));
+    ASSERT_TRUE(QDir().mkpath(path("outside/deep")));
+    write_all(path("outside/deep/x.pano"), "x");
+    write_all(path("real/data/sub/f"), "x");
+    link(path("real/data"), "data");                        // the data folder itself a link: its own place
+    link(path("outside"), "real/data/away");                // a folder link out
+    link("sub", "real/data/near");                          // a relative folder link that stays inside
+    link(path("outside/deep/x.pano"), "real/data/x.pano");  // a file link out
+    link(path("nowhere"), "real/data/dangling");            // a link to nothing
+    link("loop", "real/data/loop");                         // a link to itself
+
+    const QString data = path("data");
+    struct Case
+    {
+        const char* name;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"sub", true},
+        {"sub/f", true},
+        {"sub/new/file", true},            // not there yet: taken as written
+        {"Versioning", true},
+        {"near/f", true},
+        {"near/../sub/f", true},
+        {"sub/../../sub", false},          // ".." from the link's target: its real parent
+        {"away", false},
+        {"away/deep/x.pano", false},
+        {"away/new/file", false},          // not there yet, through a link that leads out
+        {"away/..", false},
+        {"x.pano", false},
+        {"dangling", false},
+        {"dangling/f", false},
+        {"loop/f", false},
+        {"..", false},
+        {"../outside", false},
+    };
+    for (const Case& c : cases) {
+        const QString p = c.name[0] ? data + "/" + c.name : data;
+        EXPECT_EQ(path_inside(p, data), c.inside) << c.name;
+    }
+    // A folder outside never has a link's target inside it only by name.
+    EXPECT_FALSE(path_inside(path("real/data/away"), path("real/data")));
+    EXPECT_TRUE(path_inside(path("outside/deep"), path("real/data/away")));
+    EXPECT_FALSE(path_inside(path("real/database"), path("real/data")));   // a prefix of the name only
+
+    EXPECT_EQ(resolved_path(data + "/away/deep/x.pano"), QDir(path("outside")).canonicalPath() + "/deep/x.pano");
+    EXPECT_EQ(resolved_path(data + "/sub/not/yet"), QDir(path("real/data")).canonicalPath() + "/sub/not/yet");
+    EXPECT_EQ(resolved_path(data + "/dangling"), QString());
+    EXPECT_EQ(resolved_path(QString()), QString());
+    const QString here = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(path("real")));
+    EXPECT_EQ(resolved_path("data/near/f"), QDir(path("real/data")).canonicalPath() + "/sub/f");
+    ASSERT_TRUE(QDir::setCurrent(here));
+}
+
 TEST_F(FileToolsTest, ReadLines)
 {
     struct Case { QByteArray content; std::vector<std::string> lines; };
