@@ -136,6 +136,7 @@ void AppData::clear()
 {
     LOG_INFO("Clearing data: {}", project_file.toStdString());
     project_file.clear();
+    m_saved_record = QJsonObject();
     unloaded_clouds = 0;
     load_notices.clear();
     reference_frame.set_scene_translation(Vec3d(0.0, 0.0, 0.0));
@@ -303,6 +304,7 @@ bool AppData::loadProject(const QString& path, ProgressBase* progress)
         return false;
     }
     ProjectSaveSession::finish_recorded_save(root, dataDirectory());
+    m_saved_record = root.value(QLatin1String(ProjectSaveSession::kRecordKey)).toObject();
     if (!data_objects.loadDataObjects(root, progress))
     {
         clear();
@@ -452,6 +454,10 @@ bool AppData::saveProject()
     if (hooks.store_active_cleanup && !hooks.store_active_cleanup(*this))
         return fail("Unable to store the active cleanup");
 
+    // Staged files of an earlier save whose renames failed hold data that the project file on
+    // disk names and that this save does not write again: the new project file names them too.
+    if (!session.carry_over(m_saved_record))
+        return fail("Unable to keep the files of an earlier save");
     if (!session.empty())
         root.insert(QLatin1String(ProjectSaveSession::kRecordKey), session.record());
     if (!saveJsonRoot(project_file, root, JsonText, folder + QStringLiteral("/Versioning"), 50))
@@ -459,6 +465,7 @@ bool AppData::saveProject()
         LOG_ERROR("Could not save file: {}", project_file.toStdString());
         return fail("Project file not written");
     }
+    m_saved_record = session.empty() ? QJsonObject() : session.record();
     // The project file is in place. A staged file that cannot be renamed stays (the project
     // file names it, and the next load finishes its rename); the save fails, and the entries
     // keep their changes so that the next save writes them again.

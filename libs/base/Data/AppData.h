@@ -142,6 +142,10 @@ public:
     std::shared_ptr<ScanImportData> working_cloud;
 
 private:
+    // The save record of the project file on disk (as loaded, or as the last save wrote it):
+    // the next save takes over its staged files whose renames are still to be done.
+    QJsonObject m_saved_record;
+
     void discard_panorama_folders();
     void read_reference_frame(const QJsonObject& root);
     void read_assets(const QJsonObject& root);

@@ -11,8 +11,11 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace Xol {
 
@@ -129,6 +132,36 @@ void ProjectSaveSession::unstage(const QString& target)
         m_files.erase(it);
         return;
     }
+}
+
+bool ProjectSaveSession::carry_over(const QJsonObject& previous)
+{
+    const QString id = previous.value(QLatin1String("Id")).toString();
+    if (m_committed || id.isEmpty() || id == m_id)
+        return true;
+    for (const QJsonValue& value : previous.value(QLatin1String("Files")).toArray()) {
+        const QString name = value.toString();
+        if (!plain_file_name(name))
+            continue;
+        const QString from = m_folder + QLatin1Char('/') + staged_name(name, id);
+        const QFileInfo info(from);
+        if (!info.isFile() || info.isSymLink())
+            continue;
+        const QString target = m_folder + QLatin1Char('/') + name;
+        if (std::any_of(m_files.begin(), m_files.end(), [&](const Staged& file) { return file.target == target; }))
+            continue;
+        const QString to = m_folder + QLatin1Char('/') + staged_name(name, m_id);
+        const bool linked = ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+        if (!linked && !QFile::copy(from, to)) {
+            if (path_exists(to))
+                QFile::remove(to);
+            LOG_ERROR("Could not take over the staged file of an earlier save: {}", from.toStdString());
+            return false;
+        }
+        LOG_WARNING("The staged file of an earlier save is still to be put in place: {}", target.toStdString());
+        m_files.push_back(Staged{target, to, false});
+    }
+    return true;
 }
 
 QJsonObject ProjectSaveSession::record() const

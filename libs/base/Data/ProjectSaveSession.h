@@ -49,6 +49,13 @@ public:
     bool empty() const { return m_files.empty(); }
 
     const QString& save_id() const { return m_id; }
+    // Takes over the staged files that the project file on disk still needs: those that
+    // `previous` (its record) names, whose renames have not been done (they failed, at that
+    // save or at a load) and whose targets this session does not write again. Each is linked
+    // (or copied) under this session's staged name, so that the project file of this save
+    // records it in turn; the old names go with the other leftovers at commit. False, with the
+    // reason in the log, when one cannot be taken over (the save cannot go on without it).
+    bool carry_over(const QJsonObject& previous);
     // {"Id": save id, "Files": [target file names]}: what the project file records.
     QJsonObject record() const;
     // Renames every staged file over its target and removes staged files that earlier,

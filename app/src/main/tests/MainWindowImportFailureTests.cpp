@@ -23,8 +23,29 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace Xol;
 using namespace Xol::Testing;
+
+namespace {
+
+// The renames of this process, counted once a kill is armed: the process kills itself just
+// before the rename with that number (the moments at which an import puts a file in place).
+std::atomic<int> g_import_kill_at_rename{0};
+std::atomic<int> g_import_renames{0};
+
+}  // namespace
+
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    if (g_import_kill_at_rename.load() > 0 && ++g_import_renames == g_import_kill_at_rename.load()) ::raise(SIGKILL);
+    return ::renameat(AT_FDCWD, from, AT_FDCWD, to);
+}
 
 namespace {
 
@@ -295,6 +316,84 @@ TEST(MainWindowImportFailure, AnImportKilledAtAnyMomentLeavesAProjectThatOpens)
     std::cout << "killed imports: " << missing << " without their cloud, " << whole << " finished" << std::endl;
 }
 
+// The child of the test of imports killed at each rename: imports the scan into the project
+// named by the environment and kills itself just before the rename given there. Skipped when
+// run on its own.
+TEST(MainWindowImportChild, ImportsUntilItsRename)
+{
+    const QString project = qEnvironmentVariable("XOL_IMPORT_CHILD_PROJECT");
+    const QString scan = qEnvironmentVariable("XOL_IMPORT_CHILD_SCAN");
+    const int at = qEnvironmentVariableIntValue("XOL_IMPORT_CHILD_KILL_AT_RENAME");
+    if (project.isEmpty() || scan.isEmpty() || at <= 0) GTEST_SKIP() << "run by the killed-import test";
+    ensureMainApp();
+    FailureBoxes boxes(project);
+    MainWindowRun run;
+    MainWindow& window = *run.window;
+    ASSERT_TRUE(run.show());
+    g_import_renames = 0;
+    g_import_kill_at_rename = at;
+    importAndWait(window, {scan}, boxes);
+    g_import_kill_at_rename = 0;
+    ASSERT_TRUE(boxes.errors.isEmpty());
+}
+
+// An import killed at each exact moment at which it puts a file in place (just before each of
+// its renames, its first project file's among them): the project opens in the window, and once
+// it is open nothing is left of the killed import's point store nor of its saves cut short.
+TEST(MainWindowImportFailure, AnImportKilledBeforeAnyOfItsRenamesLeavesNothingOnceOpen)
+{
+    ensureMainApp();
+    QTemporaryDir dir;
+    const QString scan = dir.filePath("cube.e57");
+    ASSERT_TRUE(QFile::copy(XOL_TESTDATA_DIR "/e57/ColouredCubeFloat.e57", scan));
+    int moments = 0, opened = 0, stores = 0;
+    for (int k = 1; k < 100; ++k) {
+        SCOPED_TRACE(testing::Message() << "killed before rename " << k);
+        const QString folder = dir.filePath(QString::number(k));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString project = folder + "/site.tmf";
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XOL_IMPORT_CHILD_PROJECT", project);
+        env.insert("XOL_IMPORT_CHILD_SCAN", scan);
+        env.insert("XOL_IMPORT_CHILD_KILL_AT_RENAME", QString::number(k));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.setStandardOutputFile(QProcess::nullDevice());
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MainWindowImportChild.ImportsUntilItsRename"});
+        ASSERT_TRUE(child.waitForStarted(30000));
+        ASSERT_TRUE(child.waitForFinished(240000));
+        const bool killed = child.exitStatus() == QProcess::CrashExit && child.exitCode() == SIGKILL;
+        ASSERT_TRUE(killed || (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0))
+            << child.exitStatus() << " " << child.exitCode();
+        if (!killed) break;
+        ++moments;
+        if (!QFileInfo::exists(project)) continue;  // killed before its first project file: nothing to open
+        const QString data = AppData::project_data_directory(project);
+        stores += !unusableStoreFiles(data).isEmpty();
+
+        FailureBoxes boxes{QString()};
+        MainWindowRun run;
+        MainWindow& window = *run.window;
+        ASSERT_TRUE(run.show());
+        ASSERT_TRUE(window.load_project(project)) << boxes.warnings.join('\n').toStdString();
+        ++opened;
+        EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join('\n').toStdString();
+        EXPECT_EQ(unusableStoreFiles(data), QStringList());
+        QStringList unfinished;
+        for (const QString& name : QDir(data).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+            if (name.contains(".staged-") || name.startsWith(".staging-")) unfinished << name;
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            if (name != "site.tmf") unfinished << name;
+        EXPECT_EQ(unfinished, QStringList());
+    }
+    EXPECT_GE(moments, 3) << "an import puts more files in place";
+    EXPECT_GT(opened, 1);
+    EXPECT_GT(stores, 0) << "no kill came while the import's point store was there";
+    std::cout << "import kills: " << moments << " moments, " << opened << " projects opened, " << stores
+              << " with point-store files left" << std::endl;
+}
+
 // The window's open of a project removes the point-store files that killed imports leave, by
 // each name the program writes and with ids of every length, and keeps those an entry names:
 // the store of a loaded cloud, and of a cloud kept unread whose point file is there (damaged).
@@ -327,7 +426,7 @@ TEST(MainWindowImportFailure, OpeningAProjectRemovesTheStoreFilesOfKilledImports
     for (const QString& id : killed + QStringList{"DAMAGED01"}) {
         QJsonObject unread = cloud;
         unread.insert("HashId", id);
-        entries.append(unread);
+        entries.prepend(unread);  // before the loaded cloud, which stays the active one
     }
     root.insert("DataObjects", entries);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -98,7 +98,10 @@ TEST(StoreLeftovers, AKilledImportsStoreGoesWhenTheProjectOpensAndNamedFilesStay
                               "notes.oocbin.txt", "a b.oocbin", ".oocbin"};
     for (const QString& name : kept)
         touch(data + "/" + name);
+    // Folders of the user's that only look like store folders: what stands between "_" and
+    // "oocbin" is not an id, even where it begins like one.
     ASSERT_TRUE(QDir().mkpath(data + "/_x y oocbin"));
+    ASSERT_TRUE(QDir().mkpath(data + "/_Scans2024 old oocbin"));
     ASSERT_TRUE(QDir().mkpath(data + "/Panorama"));
     touch(dir.filePath("OUTSIDE01.oocbin"));
     ASSERT_TRUE(QFile::link(dir.path(), data + "/_LINKED01oocbin"));
@@ -131,7 +134,8 @@ TEST(StoreLeftovers, AKilledImportsStoreGoesWhenTheProjectOpensAndNamedFilesStay
     }
     for (const QString& name : kept)
         EXPECT_TRUE(QFileInfo::exists(data + "/" + name)) << name.toStdString();
-    for (const QString& name : {"CLOUD0001.bin", "CLOUD0002.graph", "CLOUD0003.bin", "_x y oocbin", "Panorama"})
+    for (const QString& name : {"CLOUD0001.bin", "CLOUD0002.graph", "CLOUD0003.bin", "_x y oocbin", "_Scans2024 old oocbin",
+                               "Panorama"})
         EXPECT_TRUE(QFileInfo::exists(data + "/" + name)) << name.toStdString();
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("OUTSIDE01.oocbin")));
     // The link is a link, not a store folder: it and what it points to stay.

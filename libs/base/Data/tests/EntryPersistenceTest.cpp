@@ -527,6 +527,83 @@ TEST_F(EntryPersistence, AStagedFileThatCannotBeRenamedFailsTheSaveAndIsKeptWhil
     ASSERT_NE(back.data_objects.find("SURFACE01"), nullptr);
     EXPECT_EQ(surfaces.count(*back.data_objects.find("SURFACE01")), 9);
     EXPECT_EQ(points.count(*back.data_objects.find("POINTS001")), 4);
+
+    // Failed again, and saved again at once once the folder is gone: the newer changes win over
+    // the staged file of the failed save.
+    ASSERT_TRUE(QFile::remove(target));
+    ASSERT_TRUE(QDir().mkpath(target + "/in-the-way"));
+    surfaces.fill(*entry, 10);
+    entry->modified = true;
+    EXPECT_FALSE(quiet([&] { return project.saveProject(); }));
+    ASSERT_TRUE(QDir(target).removeRecursively());
+    surfaces.fill(*entry, 11);
+    EXPECT_TRUE(quiet([&] { return project.saveProject(); }));
+    EXPECT_EQ(unfinished_save_files(file), QStringList());
+    AppData last;
+    ASSERT_TRUE(quiet([&] { return last.loadProject(file); }));
+    ASSERT_NE(last.data_objects.find("SURFACE01"), nullptr);
+    EXPECT_EQ(surfaces.count(*last.data_objects.find("SURFACE01")), 11);
+}
+
+// The same staged file, its rename failing again at an open: the entry stays unread there, and
+// the saves of that session (of its other entries) keep the staged file, the only copy of the
+// entry's data, under the names their project files record, failing while the rename cannot be
+// done; once the folder is out of the way a save puts it in place. Another open in between keeps it.
+TEST_F(EntryPersistence, AStagedFileWhoseRenameFailsAgainAtAnOpenOutlivesTheLaterSaves)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("site.tmf");
+    const KindCase& surfaces = kinds()[0];
+    const KindCase& points = kinds()[1];
+    QString folder;
+    {
+        AppData project;
+        ASSERT_TRUE(project.createProject(file));
+        DataObject* entry = project.data_objects.add(project.data_objects.createObject(surfaces.type, "SURFACE01"));
+        DataObject* other = project.data_objects.add(project.data_objects.createObject(points.type, "POINTS001"));
+        surfaces.fill(*entry, 2);
+        points.fill(*other, 2);
+        ASSERT_TRUE(quiet([&] { return project.saveProject(); }));
+        folder = project.dataDirectory();
+        surfaces.fill(*entry, 7);
+        entry->modified = true;
+        ASSERT_TRUE(QFile::remove(folder + "/SURFACE01.json"));
+        ASSERT_TRUE(QDir().mkpath(folder + "/SURFACE01.json/in-the-way"));
+        ASSERT_FALSE(quiet([&] { return project.saveProject(); }));
+    }
+    const QString target = folder + "/SURFACE01.json";
+    auto staged = [&] { return QDir(folder).entryList({"SURFACE01.staged-*.json"}, QDir::Files); };
+    ASSERT_EQ(staged().size(), 1);
+
+    AppData later;
+    ASSERT_TRUE(quiet([&] { return later.loadProject(file); }));
+    ASSERT_EQ(later.data_objects.find("SURFACE01"), nullptr);
+    DataObject* other = later.data_objects.find("POINTS001");
+    ASSERT_NE(other, nullptr);
+    for (int n = 3; n <= 4; ++n) {
+        points.fill(*other, n);
+        other->modified = true;
+        EXPECT_FALSE(quiet([&] { return later.saveProject(); })) << n;
+        EXPECT_TRUE(other->modified) << n;
+        EXPECT_EQ(staged().size(), 1u) << n;
+    }
+    {
+        AppData meanwhile;
+        quiet([&] { return meanwhile.loadProject(file); });
+        EXPECT_EQ(staged().size(), 1u);
+    }
+    ASSERT_TRUE(QDir(target).removeRecursively());
+    points.fill(*other, 5);
+    EXPECT_TRUE(quiet([&] { return later.saveProject(); }));
+    EXPECT_EQ(unfinished_save_files(file), QStringList());
+
+    AppData back;
+    ASSERT_TRUE(quiet([&] { return back.loadProject(file); }));
+    ASSERT_NE(back.data_objects.find("SURFACE01"), nullptr);
+    EXPECT_EQ(surfaces.count(*back.data_objects.find("SURFACE01")), 7);
+    ASSERT_NE(back.data_objects.find("POINTS001"), nullptr);
+    EXPECT_EQ(points.count(*back.data_objects.find("POINTS001")), 5);
+    EXPECT_TRUE(back.data_objects.unreadEntries().empty());
 }
 
 namespace {
@@ -622,4 +699,34 @@ TEST_F(EntryPersistence, AVersioningLinkOutOfTheDataFolderIsNeitherWrittenNorPru
     ASSERT_TRUE(quiet([&] { return back.loadProject(file); }));
     ASSERT_NE(back.data_objects.find("SURFACE01"), nullptr);
     EXPECT_EQ(surfaces.count(*back.data_objects.find("SURFACE01")), 5);
+}
+
+// A data folder that is itself a symbolic link (kept on another disk, say) is the project's own
+// place, not a way out of it: the saves keep their older versions in its Versioning folder.
+TEST_F(EntryPersistence, ADataFolderThatIsALinkKeepsItsVersions)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("project/site.tmf");
+    const QString disk = dir.filePath("disk/site");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("project")));
+    ASSERT_EQ(symlink(disk.toUtf8().constData(), AppData::project_data_directory(file).toUtf8().constData()), 0);
+
+    AppData project;
+    ASSERT_TRUE(project.createProject(file));
+    const KindCase& surfaces = kinds()[0];
+    DataObject* entry = project.data_objects.add(project.data_objects.createObject(surfaces.type, "SURFACE01"));
+    for (int n = 2; n <= 4; ++n) {
+        surfaces.fill(*entry, n);
+        entry->modified = true;
+        ASSERT_TRUE(quiet([&] { return project.saveProject(); })) << n;
+    }
+    const QStringList versions = QDir(disk + "/Versioning").entryList(QDir::Files);
+    EXPECT_EQ(versions.filter(QRegularExpression("^site_.*\\.tmf$")).size(), 2) << versions.join(' ').toStdString();
+    EXPECT_EQ(versions.filter(QRegularExpression("^SURFACE01_.*\\.json$")).size(), 2) << versions.join(' ').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(disk + "/SURFACE01.json"));
+    AppData back;
+    ASSERT_TRUE(quiet([&] { return back.loadProject(file); }));
+    ASSERT_NE(back.data_objects.find("SURFACE01"), nullptr);
+    EXPECT_EQ(surfaces.count(*back.data_objects.find("SURFACE01")), 4);
 }
