@@ -363,6 +363,11 @@ bool AppData::loadProject(const QString& path, ProgressBase* progress)
     // and the temporary file of the project file itself.
     ProjectSaveSession::remove_unfinished_saves(root, dataDirectory());
     remove_unfinished_json_saves(project_file);
+    // And the temporary files of writes that a process killed part-way left: entry files
+    // written in place (an import's), panorama files.
+    for (const QString& folder : {dataDirectory(), dataDirectory() + QStringLiteral("/Panorama")})
+        if (QFileInfo(folder).isDir() && path_inside(folder, dataDirectory()))
+            remove_abandoned_temporary_files(folder);
 
     LOG_INFO("Project loaded: {}", path.toStdString());
     data_objects.dump();

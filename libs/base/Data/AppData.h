@@ -83,8 +83,9 @@ public:
     // are missing after an import that did not finish, or a damaged side file) are kept
     // unchanged in the project file and listed in data_objects.unreadEntries(); the rest of
     // the project opens. Once open, what saves cut short left goes (staged files the project
-    // file does not name, the project file's own temporary file). False when the project file
-    // itself cannot be used.
+    // file does not name, the project file's own temporary file), and so do the temporary
+    // files of writes that a process killed part-way left in the data folder and its panorama
+    // folder. False when the project file itself cannot be used.
     bool loadProject(const QString& path, ProgressBase* progress = nullptr);
     // Writes the entries' changed files and the project file (JSON text, atomically, 50 older
     // versions kept), the entries' files under staged names that replace the old ones only

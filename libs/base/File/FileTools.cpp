@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <QCoreApplication>
 #include <QSaveFile>
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <iostream>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -213,6 +215,34 @@ std::string temporary_path(const std::string& path)
 {
     static std::atomic<unsigned> counter{0};
     return path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1));
+}
+
+QStringList remove_abandoned_temporary_files(const QString& folder)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\A.+\\.tmp(\\d{1,9})_\\d+\\z"));
+    QStringList removed;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries)
+    {
+        const QRegularExpressionMatch match = pattern.match(entry.fileName());
+        if (!match.hasMatch() || entry.isSymLink() || !entry.isFile())
+            continue;
+        const long pid = match.captured(1).toLong();
+        // A writer of a process that runs (this one among them) may be at work.
+        if (pid <= 0 || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        const QString path = entry.absoluteFilePath();
+        if (QFile::remove(path))
+        {
+            LOG_INFO("Removed the temporary file of a write cut short: {}", path.toStdString());
+            removed.append(path);
+        }
+        else
+        {
+            LOG_WARNING("Could not remove the temporary file of a write cut short: {}", path.toStdString());
+        }
+    }
+    return removed;
 }
 
 namespace {

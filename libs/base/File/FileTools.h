@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 class QSaveFile;
 
@@ -51,6 +52,12 @@ bool read_lines(const QString& path, std::vector<std::string>& lines);
 // A name beside `path` ("<path>.tmp<process id>_<n>", unique within the process) for a file
 // that is written whole and only then renamed to `path`.
 std::string temporary_path(const std::string& path);
+
+// Removes the temporary files (temporary_path names) in `folder` itself that writers of
+// processes that are gone left (killed before their rename), each with a line in the log;
+// those of this process and of processes still running stay, and so does anything that is not
+// a plain file. Returns their paths.
+QStringList remove_abandoned_temporary_files(const QString& folder);
 
 // A file written beside its target (at temporary(), a temporary_path) and renamed over the
 // target only when complete, so that a failed write (a full disk, a read-only folder) leaves an

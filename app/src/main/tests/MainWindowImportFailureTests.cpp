@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <QThread>
 
@@ -242,8 +243,9 @@ TEST(MainWindowImportFailure, AFullDiskStopsTheImportWithItsReason)
     EXPECT_EQ(window.recentFiles().files, recent);
 }
 
-// The child of the interrupted-import test: imports the scan into the project named by the
-// environment and processes it to the end. Skipped when run on its own.
+// The child of the interrupted-import tests: imports the scan into the project named by the
+// environment and processes it to the end; with a rename number there, it kills itself just
+// before that rename. Skipped when run on its own.
 TEST(MainWindowImportChild, ImportsUntilKilled)
 {
     const QString project = qEnvironmentVariable("XOL_IMPORT_CHILD_PROJECT");
@@ -254,6 +256,8 @@ TEST(MainWindowImportChild, ImportsUntilKilled)
     MainWindowRun run;
     MainWindow& window = *run.window;
     ASSERT_TRUE(run.show());
+    g_import_renames = 0;
+    g_import_kill_at_rename = qEnvironmentVariableIntValue("XOL_IMPORT_CHILD_KILL_AT_RENAME");
     importAndWait(window, {scan}, boxes);
     ASSERT_TRUE(boxes.errors.isEmpty());
     window.slotStartProcessProject();
@@ -316,27 +320,6 @@ TEST(MainWindowImportFailure, AnImportKilledAtAnyMomentLeavesAProjectThatOpens)
     std::cout << "killed imports: " << missing << " without their cloud, " << whole << " finished" << std::endl;
 }
 
-// The child of the test of imports killed at each rename: imports the scan into the project
-// named by the environment and kills itself just before the rename given there. Skipped when
-// run on its own.
-TEST(MainWindowImportChild, ImportsUntilItsRename)
-{
-    const QString project = qEnvironmentVariable("XOL_IMPORT_CHILD_PROJECT");
-    const QString scan = qEnvironmentVariable("XOL_IMPORT_CHILD_SCAN");
-    const int at = qEnvironmentVariableIntValue("XOL_IMPORT_CHILD_KILL_AT_RENAME");
-    if (project.isEmpty() || scan.isEmpty() || at <= 0) GTEST_SKIP() << "run by the killed-import test";
-    ensureMainApp();
-    FailureBoxes boxes(project);
-    MainWindowRun run;
-    MainWindow& window = *run.window;
-    ASSERT_TRUE(run.show());
-    g_import_renames = 0;
-    g_import_kill_at_rename = at;
-    importAndWait(window, {scan}, boxes);
-    g_import_kill_at_rename = 0;
-    ASSERT_TRUE(boxes.errors.isEmpty());
-}
-
 // An import killed at each exact moment at which it puts a file in place (just before each of
 // its renames, its first project file's among them): the project opens in the window, and once
 // it is open nothing is left of the killed import's point store nor of its saves cut short.
@@ -360,7 +343,7 @@ TEST(MainWindowImportFailure, AnImportKilledBeforeAnyOfItsRenamesLeavesNothingOn
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.setStandardOutputFile(QProcess::nullDevice());
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MainWindowImportChild.ImportsUntilItsRename"});
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MainWindowImportChild.ImportsUntilKilled"});
         ASSERT_TRUE(child.waitForStarted(30000));
         ASSERT_TRUE(child.waitForFinished(240000));
         const bool killed = child.exitStatus() == QProcess::CrashExit && child.exitCode() == SIGKILL;
@@ -381,8 +364,12 @@ TEST(MainWindowImportFailure, AnImportKilledBeforeAnyOfItsRenamesLeavesNothingOn
         EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join('\n').toStdString();
         EXPECT_EQ(unusableStoreFiles(data), QStringList());
         QStringList unfinished;
+        static const QRegularExpression temporary("\\.tmp\\d+_\\d+$");
         for (const QString& name : QDir(data).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-            if (name.contains(".staged-") || name.startsWith(".staging-")) unfinished << name;
+            if (name.contains(".staged-") || name.startsWith(".staging-") || temporary.match(name).hasMatch())
+                unfinished << name;
+        for (const QString& name : QDir(data + "/Panorama").entryList(QDir::Files | QDir::Hidden))
+            if (temporary.match(name).hasMatch()) unfinished << "Panorama/" + name;
         for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
             if (name != "site.tmf") unfinished << name;
         EXPECT_EQ(unfinished, QStringList());

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Xol;
@@ -176,6 +177,50 @@ TEST_F(FileToolsTest, APathIsInsideAFolderOnlyWhereItsLinksStayInside)
     ASSERT_TRUE(QDir::setCurrent(path("real")));
     EXPECT_EQ(resolved_path("data/near/f"), QDir(path("real/data")).canonicalPath() + "/sub/f");
     ASSERT_TRUE(QDir::setCurrent(here));
+}
+
+// The temporary files of replacing writes that a killed process left (its process is gone)
+// are removed; those of this process and of a process that runs stay, and so does whatever only
+// looks like one.
+TEST_F(FileToolsTest, TheTemporaryFilesOfWritesOfProcessesThatAreGoneAreRemoved)
+{
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const QString dead = QString::number(gone), own = QString::number(getpid());
+    auto in = [this](const QString& name) { return path("data/" + name); };
+    ASSERT_TRUE(QDir().mkpath(path("data")));
+    const QStringList removed_names = {"CLOUD0001.bin.tmp" + dead + "_0", "M1.mask.tmp" + dead + "_2.tmp" + dead + "_3",
+                                       QString::fromStdString(temporary_path("x.pano")).replace(own, dead)};
+    const QStringList kept_names = {"CLOUD0001.bin.tmp" + own + "_1", "CLOUD0002.bin.tmp1_4", "notes.tmp",
+                                    "notes.tmp" + dead, "a.tmp" + dead + "_x", "a.tmp" + dead + "_1.txt",
+                                    ".tmp" + dead + "_1", "CLOUD0001.bin"};
+    for (const QString& name : removed_names + kept_names)
+        write_all(in(name), "x");
+    ASSERT_TRUE(QDir().mkpath(in("d.tmp" + dead + "_5")));
+    ASSERT_TRUE(QDir().mkpath(in("sub")));
+    write_all(in("sub/y.bin.tmp" + dead + "_6"), "x");
+    write_all(path("outside.tmp" + dead + "_7"), "x");
+    ASSERT_EQ(symlink(path("outside.tmp" + dead + "_7").toUtf8().constData(),
+                      in("l.tmp" + dead + "_8").toUtf8().constData()), 0);
+
+    testing::internal::CaptureStderr();
+    QStringList removed = remove_abandoned_temporary_files(path("data"));
+    testing::internal::GetCapturedStderr();
+    removed.sort();
+    QStringList expected;
+    for (const QString& name : removed_names)
+        expected << in(name);
+    expected.sort();
+    EXPECT_EQ(removed, expected);
+    for (const QString& name : removed_names)
+        EXPECT_FALSE(QFileInfo::exists(in(name))) << name.toStdString();
+    for (const QString& name : kept_names + QStringList{"d.tmp" + dead + "_5", "sub/y.bin.tmp" + dead + "_6"})
+        EXPECT_TRUE(QFileInfo::exists(in(name))) << name.toStdString();
+    EXPECT_TRUE(QFileInfo(in("l.tmp" + dead + "_8")).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(path("outside.tmp" + dead + "_7")));
 }
 
 TEST_F(FileToolsTest, ReadLines)
