@@ -362,7 +362,7 @@ TEST(MainWindowImportFailure, AnImportKilledBeforeAnyOfItsRenamesLeavesNothingOn
         ASSERT_TRUE(window.load_project(project)) << boxes.warnings.join('\n').toStdString();
         ++opened;
         EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join('\n').toStdString();
-        EXPECT_EQ(unusableStoreFiles(data), QStringList());
+        EXPECT_EQ(unusableStoreFiles(data), QStringList()) << unusableStoreFiles(data).join(' ').toStdString();
         QStringList unfinished;
         static const QRegularExpression temporary("\\.tmp\\d+_\\d+$");
         for (const QString& name : QDir(data).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
@@ -372,7 +372,7 @@ TEST(MainWindowImportFailure, AnImportKilledBeforeAnyOfItsRenamesLeavesNothingOn
             if (temporary.match(name).hasMatch()) unfinished << "Panorama/" + name;
         for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
             if (name != "site.tmf") unfinished << name;
-        EXPECT_EQ(unfinished, QStringList());
+        EXPECT_TRUE(unfinished.isEmpty()) << unfinished.join(' ').toStdString();
     }
     EXPECT_GE(moments, 3) << "an import puts more files in place";
     EXPECT_GT(opened, 1);
