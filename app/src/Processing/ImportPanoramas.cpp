@@ -52,6 +52,8 @@ PanoramaCopyResult copyPreparedPanorama(PanoramaLocationList& list, const QStrin
     location.hash_id = list.unique_hash_id();
     target = PanoramaLocationList::panorama_filename(location, dataDirectory);
     PanoramaImage image;
+    if (target.isEmpty())
+        return PanoramaCopyResult::NotCopied;
     if (!PanoramaImage::copy_files(source, target, true) || !image.load_header(target)) {
         PanoramaImage::remove_files(target);
         return PanoramaCopyResult::NotCopied;
@@ -84,7 +86,7 @@ bool storePanoramaImage(PanoramaLocationList& list, PanoramaImage& image, const 
 
     auto lock = importPanoramaLock(ioMutex);
     const QString target = PanoramaLocationList::panorama_filename(location, dataDirectory);
-    if (!create_path(target) || !image.save(target, QStringLiteral("jpg"))) {
+    if (target.isEmpty() || !create_path(target) || !image.save(target, QStringLiteral("jpg"))) {
         LOG_ERROR("Could not save file: {}", target.toStdString());
         PanoramaImage::remove_files(target);
         importPanoramaRemoveLocation(list, location.hash_id);

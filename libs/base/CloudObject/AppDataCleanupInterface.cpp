@@ -207,7 +207,7 @@ bool storeActiveCleanup(AppDataCleanupAssetMap& cleanups, CleanupDataInterface& 
     if (!active)
         return true;
     const QString path = cleanup_file_path(*active, cleanups.folder());
-    const bool folder = create_path(path);
+    const bool folder = cleanup_file_confined(path, cleanups.folder()) && create_path(path);
     if (folder && clouds.steps_to_json(path, true))
         return true;
     LOG_ERROR("Unable to store cleanup file: {}", path.toStdString());
@@ -228,7 +228,7 @@ void loadActiveCleanup(AppDataCleanupAssetMap& cleanups, int index, CleanupDataI
         return;
     }
     const QString path = cleanup_file_path(*now, cleanups.folder());
-    if (clouds.steps_from_json(path)) {
+    if (cleanup_file_confined(path, cleanups.folder()) && clouds.steps_from_json(path)) {
         LOG_INFO("Loaded cleanup file: {}", path.toStdString());
     } else {
         LOG_ERROR("Unable to open cleanup file: {}", path.toStdString());

@@ -133,18 +133,21 @@ bool PanoramaLocationList::to_json(QJsonObject& object) const
 
 QString PanoramaLocationList::panorama_filename(const PanoramaLocation& location, const QString& data_folder)
 {
+    // Only followed inside the data folder, also where a folder on the way is a symbolic link:
+    // reading and removing a cloud's panoramas never reach files of other folders.
+    const QString root = QDir(data_folder).absolutePath();
     if (location.has_file_link) {
         const QString candidate = data_folder + QLatin1Char('/') + location.file_link;
-        // A link is only followed inside the data folder, so removing a cloud's panoramas can
-        // never reach files of other folders.
-        const QString folder = QDir::cleanPath(QDir(data_folder).absolutePath()) + QLatin1Char('/');
-        const QString cleaned = QDir::cleanPath(QDir(data_folder).absoluteFilePath(location.file_link));
-        if (!QDir::isAbsolutePath(location.file_link) && cleaned.startsWith(folder) && path_exists(candidate))
+        if (!QDir::isAbsolutePath(location.file_link) && path_exists(candidate) && path_inside(candidate, root))
             return candidate;
         LOG_WARNING("Clould not find panorama: {}", candidate.toStdString());
     }
-    if (!location.hash_id.isEmpty())
-        return data_folder + QStringLiteral("/Panorama/") + location.hash_id + QStringLiteral(".pano");
+    if (location.hash_id.isEmpty())
+        return QString();
+    const QString own = data_folder + QStringLiteral("/Panorama/") + location.hash_id + QStringLiteral(".pano");
+    if (path_inside(own, root))
+        return own;
+    LOG_WARNING("Panorama folder outside the data folder: {}", own.toStdString());
     return QString();
 }
 

@@ -50,7 +50,8 @@ public:
     bool to_json(QJsonObject& object) const;
 
     // The panorama header of an entry: the linked file when it exists inside the data folder,
-    // else data_folder/Panorama/<id>.pano; empty without link and id.
+    // else data_folder/Panorama/<id>.pano; empty without link and id, and where a symbolic
+    // link takes that path out of the data folder.
     static QString panorama_filename(const PanoramaLocation& location, const QString& data_folder);
 
     std::vector<PanoramaLocation> locations;

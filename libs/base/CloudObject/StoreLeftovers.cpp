@@ -47,8 +47,22 @@ QStringList remove_store_leftovers(const AppData& project)
     const DataObjects& objects = project.data_objects;
     for (int i = 0; i < objects.size(); ++i)
         named.insert(objects.at(i)->hash_id());
-    for (const DataObjects::UnreadEntry& entry : objects.unreadEntries())
-        named.insert(entry.element.value(QLatin1String("HashId")).toString());
+    // An entry kept unread names its store only while its point file is there (under its
+    // name, or staged by a save that the next load finishes): the entry that an import
+    // killed part-way wrote into the project file at its start has none, and never will.
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    auto has_point_file = [&](const QString& id) {
+        for (const QString& name : names)
+            if (name.startsWith(id + QLatin1Char('.')) && name.endsWith(QLatin1String(".bin")) &&
+                (name.size() == id.size() + 4 || name.startsWith(id + QLatin1String(".staged-"))))
+                return true;
+        return false;
+    };
+    for (const DataObjects::UnreadEntry& entry : objects.unreadEntries()) {
+        const QString id = entry.element.value(QLatin1String("HashId")).toString();
+        if (has_point_file(id))
+            named.insert(id);
+    }
 
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);

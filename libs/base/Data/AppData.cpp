@@ -136,6 +136,7 @@ void AppData::clear()
 {
     LOG_INFO("Clearing data: {}", project_file.toStdString());
     project_file.clear();
+    m_saved_record = QJsonObject();
     unloaded_clouds = 0;
     load_notices.clear();
     reference_frame.set_scene_translation(Vec3d(0.0, 0.0, 0.0));
@@ -303,6 +304,7 @@ bool AppData::loadProject(const QString& path, ProgressBase* progress)
         return false;
     }
     ProjectSaveSession::finish_recorded_save(root, dataDirectory());
+    m_saved_record = root.value(QLatin1String(ProjectSaveSession::kRecordKey)).toObject();
     if (!data_objects.loadDataObjects(root, progress))
     {
         clear();
@@ -356,6 +358,16 @@ bool AppData::loadProject(const QString& path, ProgressBase* progress)
         hooks.compute_capture_origins(*this);
     undo_list.clear();
     pushState();
+
+    // What saves cut short left: staged files of saves whose project file was never written,
+    // and the temporary file of the project file itself.
+    ProjectSaveSession::remove_unfinished_saves(root, dataDirectory());
+    remove_unfinished_json_saves(project_file);
+    // And the temporary files of writes that a process killed part-way left: entry files
+    // written in place (an import's), panorama files.
+    for (const QString& folder : {dataDirectory(), dataDirectory() + QStringLiteral("/Panorama")})
+        if (QFileInfo(folder).isDir() && path_inside(folder, dataDirectory()))
+            remove_abandoned_temporary_files(folder);
 
     LOG_INFO("Project loaded: {}", path.toStdString());
     data_objects.dump();
@@ -447,6 +459,10 @@ bool AppData::saveProject()
     if (hooks.store_active_cleanup && !hooks.store_active_cleanup(*this))
         return fail("Unable to store the active cleanup");
 
+    // Staged files of an earlier save whose renames failed hold data that the project file on
+    // disk names and that this save does not write again: the new project file names them too.
+    if (!session.carry_over(m_saved_record))
+        return fail("Unable to keep the files of an earlier save");
     if (!session.empty())
         root.insert(QLatin1String(ProjectSaveSession::kRecordKey), session.record());
     if (!saveJsonRoot(project_file, root, JsonText, folder + QStringLiteral("/Versioning"), 50))
@@ -454,8 +470,17 @@ bool AppData::saveProject()
         LOG_ERROR("Could not save file: {}", project_file.toStdString());
         return fail("Project file not written");
     }
-    // From here the save stands: a rename that fails is finished by the next load.
-    session.commit();
+    m_saved_record = session.empty() ? QJsonObject() : session.record();
+    // The project file is in place. A staged file that cannot be renamed stays (the project
+    // file names it, and the next load finishes its rename); the save fails, and the entries
+    // keep their changes so that the next save writes them again.
+    if (!session.commit())
+    {
+        for (DataObject* entry : had_changes)
+            entry->modified = true;
+        LOG_ERROR("Not every file of the project could be put in place: {}", project_file.toStdString());
+        return false;
+    }
     LOG_INFO("Project saved: {}", project_file.toStdString());
     return true;
 }

@@ -82,13 +82,18 @@ public:
     // its project file was written). Entries whose data cannot be loaded (a point cloud whose files
     // are missing after an import that did not finish, or a damaged side file) are kept
     // unchanged in the project file and listed in data_objects.unreadEntries(); the rest of
-    // the project opens. False when the project file itself cannot be used.
+    // the project opens. Once open, what saves cut short left goes (staged files the project
+    // file does not name, the project file's own temporary file), and so do the temporary
+    // files of writes that a process killed part-way left in the data folder and its panorama
+    // folder. False when the project file itself cannot be used.
     bool loadProject(const QString& path, ProgressBase* progress = nullptr);
     // Writes the entries' changed files and the project file (JSON text, atomically, 50 older
     // versions kept), the entries' files under staged names that replace the old ones only
     // once the project file is in place (see ProjectSaveSession). Refused without a project
     // file. A failure leaves the project on disk as it was and every entry that had unsaved
-    // changes marked modified.
+    // changes marked modified; so does a staged file that cannot be renamed once the project
+    // file is in place, except that the project file stays and names it (the next load
+    // finishes the rename).
     bool saveProject();
     // Closes the project (the working state, window parameters and version text stay).
     void clear();
@@ -138,6 +143,10 @@ public:
     std::shared_ptr<ScanImportData> working_cloud;
 
 private:
+    // The save record of the project file on disk (as loaded, or as the last save wrote it):
+    // the next save takes over its staged files whose renames are still to be done.
+    QJsonObject m_saved_record;
+
     void discard_panorama_folders();
     void read_reference_frame(const QJsonObject& root);
     void read_assets(const QJsonObject& root);

@@ -18,6 +18,10 @@ public:
 
 // "<folder>/Cleanups/<hash id>.3dedit"
 QString cleanup_file_path(const HashedMiniAsset& asset, const QString& folder);
+// Whether that path stays inside the folder (a "Cleanups" that is a symbolic link to another
+// folder does not); an error in the log when not. Cleanup files are written, read and removed
+// only then.
+bool cleanup_file_confined(const QString& path, const QString& folder);
 
 class AppDataCleanupAssetMap : public HashedMiniAssetMap
 {

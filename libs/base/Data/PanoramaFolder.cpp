@@ -1,5 +1,6 @@
 #include "Data/PanoramaFolder.h"
 
+#include "File/FileTools.h"
 #include "File/JsonFile.h"
 #include "Utils/Logger.h"
 #include "Utils/LogStream.h"
@@ -16,12 +17,10 @@ namespace Xol {
 
 void PanoramaFolder::scan(const QString& data_folder)
 {
-    const QString root = QDir::cleanPath(QFileInfo(data_folder).absoluteFilePath());
     path = QFileInfo(QFileInfo(data_folder).absoluteFilePath() + QLatin1Char('/') + name).absoluteFilePath();
-    // The name comes from the project file: a folder outside the data folder is neither
-    // listed nor given an "Info.db".
-    const QString clean = QDir::cleanPath(path);
-    if (clean != root && !clean.startsWith(root + QLatin1Char('/')))
+    // The name comes from the project file: a folder outside the data folder, by its name or
+    // through a symbolic link, is neither listed nor given an "Info.db".
+    if (!path_inside(path, data_folder))
     {
         LOG_WARNING("Panorama folder outside the data folder: {}", name.toStdString());
         path.clear();
@@ -34,6 +33,11 @@ void PanoramaFolder::scan(const QString& data_folder)
     const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.pano")}, QDir::Files, QDir::Name);
     for (const QFileInfo& file : files)
     {
+        if (!path_inside(file.absoluteFilePath(), path))
+        {
+            LOG_WARNING("Panorama outside the data folder: {}", file.absoluteFilePath().toStdString());
+            continue;
+        }
         LOG_DEBUG_STREAM("\t" << file.fileName().toStdString() << std::endl);
         Image image;
         image.file = file.absoluteFilePath();
@@ -46,7 +50,7 @@ void PanoramaFolder::scan(const QString& data_folder)
 void PanoramaFolder::load_info()
 {
     const QString file = path + QStringLiteral("/Info.db");
-    if (!QFileInfo(file).isFile())
+    if (path.isEmpty() || !QFileInfo(file).isFile() || !path_inside(file, path))
         return;
     QJsonObject root;
     if (!loadJsonRoot(file, root) || !root.contains(name))

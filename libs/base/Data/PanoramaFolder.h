@@ -29,8 +29,9 @@ public:
     explicit PanoramaFolder(const QString& name) : name(name) {}
 
     // Lists "<data folder>/<name>/*.pano" by name (printing the folder and each file in
-    // the log) and applies the switches of "Info.db". A name that leads out of the
-    // data folder ("../x") gives no images and an empty path, so no "Info.db" is written.
+    // the log) and applies the switches of "Info.db". A name that leads out of the data
+    // folder ("../x", or a symbolic link to a folder elsewhere) gives no images and an empty
+    // path, so no "Info.db" is written; a panorama file that links out is not listed.
     void scan(const QString& data_folder);
     void load_info();
     // Writes "Info.db" ("Not existing folder path: " in the log when the folder does

@@ -9,9 +9,13 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace Xol {
 
@@ -32,11 +36,12 @@ bool plain_file_name(const QString& name)
            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
-// ".staged-" followed by a save id (json_save_stamp) and the suffix dot.
+// ".staged-" followed by a save id (json_save_stamp) and the suffix dot, or the "_" of the
+// temporary file that a JSON writer puts beside its staged file.
 const QRegularExpression& staged_pattern()
 {
     static const QRegularExpression pattern(
-        QStringLiteral("\\.staged-(\\d{4}-\\d{2}-\\d{2}-\\d{2}-\\d{2}-\\d{2}-\\d{3}-[0-9A-Za-z]{4})\\."));
+        QStringLiteral("\\.staged-(\\d{4}-\\d{2}-\\d{2}-\\d{2}-\\d{2}-\\d{2}-\\d{3}-[0-9A-Za-z]{4})[._]"));
     return pattern;
 }
 
@@ -44,8 +49,33 @@ const QRegularExpression& staged_pattern()
 const QRegularExpression& staged_group_pattern()
 {
     static const QRegularExpression pattern(
-        QStringLiteral("\\A\\.staging-\\d{4}-\\d{2}-\\d{2}-\\d{2}-\\d{2}-\\d{2}-\\d{3}-[0-9A-Za-z]{4}-\\d+\\z"));
+        QStringLiteral("\\A\\.staging-(\\d{4}-\\d{2}-\\d{2}-\\d{2}-\\d{2}-\\d{2}-\\d{3}-[0-9A-Za-z]{4})-\\d+\\z"));
     return pattern;
+}
+
+// Removes from the data folder the staged files (and file groups) that `keep` does not claim;
+// `keep` gets the file name and its save id.
+void remove_staged_files(const QString& folder, const std::function<bool(const QString&, const QString&)>& keep)
+{
+    const QStringList names =
+        QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch file = staged_pattern().match(name);
+        const QRegularExpressionMatch group = staged_group_pattern().match(name);
+        const QString path = folder + QLatin1Char('/') + name;
+        const QFileInfo info(path);
+        if (file.hasMatch() && !keep(name, file.captured(1)) && (info.isFile() || info.isSymLink())) {
+            if (QFile::remove(path))
+                LOG_INFO("Removed the staged file of an unfinished save: {}", name.toStdString());
+            else
+                LOG_WARNING("Could not remove the staged file of an unfinished save: {}", name.toStdString());
+        } else if (group.hasMatch() && !keep(name, group.captured(1)) && info.isDir() && !info.isSymLink()) {
+            if (QDir(path).removeRecursively())
+                LOG_INFO("Removed the staged files of an unfinished save: {}", name.toStdString());
+            else
+                LOG_WARNING("Could not remove the staged files of an unfinished save: {}", name.toStdString());
+        }
+    }
 }
 
 }  // namespace
@@ -104,6 +134,36 @@ void ProjectSaveSession::unstage(const QString& target)
     }
 }
 
+bool ProjectSaveSession::carry_over(const QJsonObject& previous)
+{
+    const QString id = previous.value(QLatin1String("Id")).toString();
+    if (m_committed || id.isEmpty() || id == m_id)
+        return true;
+    for (const QJsonValue& value : previous.value(QLatin1String("Files")).toArray()) {
+        const QString name = value.toString();
+        if (!plain_file_name(name))
+            continue;
+        const QString from = m_folder + QLatin1Char('/') + staged_name(name, id);
+        const QFileInfo info(from);
+        if (!info.isFile() || info.isSymLink())
+            continue;
+        const QString target = m_folder + QLatin1Char('/') + name;
+        if (std::any_of(m_files.begin(), m_files.end(), [&](const Staged& file) { return file.target == target; }))
+            continue;
+        const QString to = m_folder + QLatin1Char('/') + staged_name(name, m_id);
+        const bool linked = ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+        if (!linked && !QFile::copy(from, to)) {
+            if (path_exists(to))
+                QFile::remove(to);
+            LOG_ERROR("Could not take over the staged file of an earlier save: {}", from.toStdString());
+            return false;
+        }
+        LOG_WARNING("The staged file of an earlier save is still to be put in place: {}", target.toStdString());
+        m_files.push_back(Staged{target, to, false});
+    }
+    return true;
+}
+
 QJsonObject ProjectSaveSession::record() const
 {
     QJsonArray files;
@@ -130,19 +190,8 @@ bool ProjectSaveSession::commit()
         }
     }
     // Staged files (and file groups) of saves that failed or were cut short before their
-    // project file.
-    const QStringList names = QDir(m_folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System |
-                                                       QDir::NoDotAndDotDot);
-    for (const QString& name : names) {
-        const QRegularExpressionMatch match = staged_pattern().match(name);
-        const QRegularExpressionMatch group = staged_group_pattern().match(name);
-        const QString path = m_folder + QLatin1Char('/') + name;
-        if (match.hasMatch() && match.captured(1) != m_id && QFileInfo(path).isFile() && QFile::remove(path))
-            LOG_INFO("Removed the staged file of an unfinished save: {}", name.toStdString());
-        else if (group.hasMatch() && QFileInfo(path).isDir() && !QFileInfo(path).isSymLink() &&
-                 QDir(path).removeRecursively())
-            LOG_INFO("Removed the staged files of an unfinished save: {}", name.toStdString());
-    }
+    // project file; this save's own stay (a rename that failed is finished by the next load).
+    remove_staged_files(m_folder, [this](const QString&, const QString& id) { return id == m_id; });
     return all;
 }
 
@@ -152,6 +201,20 @@ void ProjectSaveSession::discard()
         if (path_exists(file.staged))
             QFile::remove(file.staged);
     m_files.clear();
+}
+
+void ProjectSaveSession::remove_unfinished_saves(const QJsonObject& root, const QString& data_folder)
+{
+    // The recorded files that are still staged (their renames failed at the load) hold the
+    // data the project file names: they stay.
+    const QJsonObject record = root.value(QLatin1String(kRecordKey)).toObject();
+    const QString id = record.value(QLatin1String("Id")).toString();
+    QSet<QString> needed;
+    for (const QJsonValue& value : record.value(QLatin1String("Files")).toArray())
+        if (plain_file_name(value.toString()))
+            needed.insert(staged_name(value.toString(), id));
+    remove_staged_files(QDir(data_folder).absolutePath(),
+                        [&needed](const QString& name, const QString&) { return needed.contains(name); });
 }
 
 void ProjectSaveSession::finish_recorded_save(const QJsonObject& root, const QString& data_folder)
@@ -183,9 +246,14 @@ bool write_entry_file(const QString& target, const std::function<bool(const QStr
     if (staged.isEmpty())
         return write(target);
     const bool written = write(staged);
-    if (!written || !path_exists(staged))
-        session->unstage(target);
-    return written;
+    if (written && path_exists(staged))
+        return true;
+    // A writer that reports success without a file would let the project file name data that
+    // is not there: the save fails instead.
+    if (written)
+        LOG_ERROR("No file was written for: {}", target.toStdString());
+    session->unstage(target);
+    return false;
 }
 
 bool write_entry_files(const QString& data_folder, const std::function<bool(const QString& folder)>& write)

@@ -9,7 +9,8 @@
 // staged files renamed over their targets. A save that fails before the project file is in
 // place removes its staged files, so the project on disk stays as it was. A save cut short
 // after the project file was switched leaves staged files that the project file names: the
-// next load finishes their renames (finish_recorded_save).
+// next load finishes their renames (finish_recorded_save). What a save cut short before its
+// project file leaves goes at the next load (remove_unfinished_saves) or save (commit).
 //
 // Threads: a session belongs to the thread that made it; entry files written on other
 // threads meanwhile are written in place.
@@ -48,6 +49,13 @@ public:
     bool empty() const { return m_files.empty(); }
 
     const QString& save_id() const { return m_id; }
+    // Takes over the staged files that the project file on disk still needs: those that
+    // `previous` (its record) names, whose renames have not been done (they failed, at that
+    // save or at a load) and whose targets this session does not write again. Each is linked
+    // (or copied) under this session's staged name, so that the project file of this save
+    // records it in turn; the old names go with the other leftovers at commit. False, with the
+    // reason in the log, when one cannot be taken over (the save cannot go on without it).
+    bool carry_over(const QJsonObject& previous);
     // {"Id": save id, "Files": [target file names]}: what the project file records.
     QJsonObject record() const;
     // Renames every staged file over its target and removes staged files that earlier,
@@ -63,6 +71,10 @@ public:
     // in the data folder (renamed over their targets, a line in the log for each); names that
     // are not plain file names are ignored.
     static void finish_recorded_save(const QJsonObject& root, const QString& data_folder);
+    // Removes what saves cut short left in the data folder (staged files, their temporary
+    // files and file groups), each with a line in the log, except the staged files that the
+    // project file `root` records (after finish_recorded_save: those whose rename failed).
+    static void remove_unfinished_saves(const QJsonObject& root, const QString& data_folder);
 
 private:
     struct Staged

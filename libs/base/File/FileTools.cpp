@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <QCoreApplication>
 #include <QSaveFile>
@@ -15,10 +16,13 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Xol {
@@ -69,6 +73,49 @@ bool create_path(const QString& file_path)
         return true;
     LOG_ERROR("Unable to create path: {}", utf8(folder));
     return false;
+}
+
+QString resolved_path(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    QString head = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+    QString rest;
+    for (;;)
+    {
+        const QByteArray name = QFile::encodeName(head);
+        if (char* real = ::realpath(name.constData(), nullptr))
+        {
+            QString resolved = QFile::decodeName(real);
+            std::free(real);
+            if (!rest.isEmpty())
+                resolved += QLatin1Char('/') + rest;
+            return QDir::cleanPath(resolved);
+        }
+        // Something is there that does not resolve: a link to nowhere, a loop, a file in the
+        // way of a folder, a folder that may not be searched.
+        struct stat st {};
+        if (::lstat(name.constData(), &st) == 0)
+            return QString();
+        const qsizetype slash = head.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0)
+            return QString();
+        const QString last = head.mid(slash + 1);
+        if (!last.isEmpty())
+            rest = rest.isEmpty() ? last : last + QLatin1Char('/') + rest;
+        head = slash == 0 ? QStringLiteral("/") : head.left(slash);
+    }
+}
+
+bool path_inside(const QString& path, const QString& folder)
+{
+    const QString real = resolved_path(path);
+    const QString root = resolved_path(folder);
+    if (real.isEmpty() || root.isEmpty())
+        return false;
+    if (real == root || root == QLatin1String("/"))
+        return true;
+    return real.startsWith(root + QLatin1Char('/'));
 }
 
 bool remove_file(const QString& path)
@@ -168,6 +215,34 @@ std::string temporary_path(const std::string& path)
 {
     static std::atomic<unsigned> counter{0};
     return path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1));
+}
+
+QStringList remove_abandoned_temporary_files(const QString& folder)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\A.+\\.tmp(\\d{1,9})_\\d+\\z"));
+    QStringList removed;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries)
+    {
+        const QRegularExpressionMatch match = pattern.match(entry.fileName());
+        if (!match.hasMatch() || entry.isSymLink() || !entry.isFile())
+            continue;
+        const long pid = match.captured(1).toLong();
+        // A writer of a process that runs (this one among them) may be at work.
+        if (pid <= 0 || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        const QString path = entry.absoluteFilePath();
+        if (QFile::remove(path))
+        {
+            LOG_INFO("Removed the temporary file of a write cut short: {}", path.toStdString());
+            removed.append(path);
+        }
+        else
+        {
+            LOG_WARNING("Could not remove the temporary file of a write cut short: {}", path.toStdString());
+        }
+    }
+    return removed;
 }
 
 namespace {

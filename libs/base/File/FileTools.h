@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 class QSaveFile;
 
@@ -26,6 +27,15 @@ bool create_directory_path(const QString& path);
 // Makes sure the folder that holds the file exists.
 bool create_path(const QString& file_path);
 
+// The path as the system resolves it: absolute, every symbolic link on its way followed, "."
+// and ".." taken; the part that does not exist yet is kept as written. Empty for an empty path
+// and where a link on the way leads nowhere (or cannot be followed).
+QString resolved_path(const QString& path);
+// Whether `path`, resolved, is `folder` (resolved as well) or lies inside it: false when a
+// symbolic link on its way leads out of `folder`. What the program writes, prunes or reads by
+// a relative name inside a project's data folder is checked with it.
+bool path_inside(const QString& path, const QString& folder);
+
 bool remove_file(const QString& path);
 // Removes the folder and everything in it; true when it does not exist. Symbolic links are
 // removed themselves, never followed. Stops at the first entry that cannot be removed.
@@ -42,6 +52,12 @@ bool read_lines(const QString& path, std::vector<std::string>& lines);
 // A name beside `path` ("<path>.tmp<process id>_<n>", unique within the process) for a file
 // that is written whole and only then renamed to `path`.
 std::string temporary_path(const std::string& path);
+
+// Removes the temporary files (temporary_path names) in `folder` itself that writers of
+// processes that are gone left (killed before their rename), each with a line in the log;
+// those of this process and of processes still running stay, and so does anything that is not
+// a plain file. Returns their paths.
+QStringList remove_abandoned_temporary_files(const QString& folder);
 
 // A file written beside its target (at temporary(), a temporary_path) and renamed over the
 // target only when complete, so that a failed write (a full disk, a read-only folder) leaves an

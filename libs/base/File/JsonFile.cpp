@@ -73,6 +73,18 @@ bool same_folder(const QString& a, const QString& b)
            sa.st_ino == sb.st_ino;
 }
 
+// Whether the versions folder stays inside the folder that holds it. One that a symbolic link
+// takes elsewhere (a "Versioning" link to a folder of the user's) is not used: keeping and
+// pruning versions there would write into that folder and remove its files.
+bool versions_folder_confined(const QString& versions)
+{
+    if (path_inside(versions, QFileInfo(versions).absolutePath()))
+        return true;
+    LOG_WARNING("The versions folder leads out of its folder, no older version is kept there: {}",
+                utf8_path(versions));
+    return false;
+}
+
 bool remove_path(const QString& path)
 {
     QFileInfo info(path);
@@ -122,6 +134,30 @@ bool is_json_version_name(const QString& file_name, const QString& base, const Q
         QStringLiteral("_\\d{4}-\\d{2}-\\d{2}-\\d{2}-\\d{2}-\\d{2}-\\d{3}-[0-9A-Za-z]{4}\\.") +
         QRegularExpression::escape(suffix) + QStringLiteral("\\z"));
     return pattern.match(file_name).hasMatch();
+}
+
+QStringList remove_unfinished_json_saves(const QString& path)
+{
+    const QFileInfo target(path);
+    const QString folder = target.absolutePath();
+    QStringList removed;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries)
+    {
+        if (!is_json_version_name(entry.fileName(), target.completeBaseName(), target.suffix()))
+            continue;
+        if (QFile::remove(entry.absoluteFilePath()))
+        {
+            LOG_INFO("Removed the temporary file of an unfinished save: {}", utf8_path(entry.absoluteFilePath()));
+            removed.append(entry.absoluteFilePath());
+        }
+        else
+        {
+            LOG_WARNING("Could not remove the temporary file of an unfinished save: {}",
+                        utf8_path(entry.absoluteFilePath()));
+        }
+    }
+    return removed;
 }
 
 bool loadJsonRoot(const QString& path, QJsonObject& root, bool verbose)
@@ -183,6 +219,8 @@ bool keep_json_version(const QString& path, const QString& version_folder, int m
         LOG_WARNING("saveJsonRoot: versions folder is the folder of: {}", utf8_path(path));
         return false;
     }
+    if (!versions_folder_confined(versions))
+        return false;
     if (!QFileInfo::exists(versions) && !create_directory_path(versions))
     {
         LOG_ERROR("Could not create directory: {}", utf8_path(versions));
@@ -234,7 +272,7 @@ bool saveJsonRoot(const QString& path, const QJsonObject& root, int json_option,
     const QString suffix = target.suffix();
     const QString stamp = json_save_stamp();
     const QString temporary = folder + u'/' + base + u'_' + stamp + u'.' + suffix;
-    const bool keep_versions = !version_folder.isEmpty();
+    bool keep_versions = !version_folder.isEmpty();
     const QString versions = keep_versions ? QDir(version_folder).absolutePath() : QString();
 
     // Temporary files and versions share one name pattern: pruning versions in the file's
@@ -244,6 +282,9 @@ bool saveJsonRoot(const QString& path, const QJsonObject& root, int json_option,
         LOG_WARNING("saveJsonRoot: versions folder is the folder of: {}", utf8_path(path));
         return false;
     }
+    // A versions folder that leads elsewhere costs the version only: the document is saved.
+    if (keep_versions && !versions_folder_confined(versions))
+        keep_versions = false;
 
     QByteArray bytes;
     if (!encode(root, json_option, bytes))

@@ -13,6 +13,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 namespace Xol {
 
@@ -33,6 +34,11 @@ bool saveJsonRoot(const QString& path, const QJsonObject& root, int json_option 
 // max_versions (-1 keeps all). The file itself is not touched. False when the version cannot
 // be made.
 bool keep_json_version(const QString& path, const QString& version_folder, int max_versions);
+
+// Removes the temporary files that saves of `path` cut short (the process ended before the
+// rename) left beside it, each with a line in the log; returns their paths. The folder of
+// `path` must not be a versions folder of the document, whose versions share the name pattern.
+QStringList remove_unfinished_json_saves(const QString& path);
 
 // The stamp of a save: local time "yyyy-MM-dd-hh-mm-ss-zzz", "-", 4 random characters.
 QString json_save_stamp();

@@ -18,13 +18,35 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace Xol;
 using namespace Xol::Testing;
+
+namespace {
+
+// The renames of this process, counted once a kill is armed: the process kills itself just
+// before the rename with that number (the moments at which an import puts a file in place).
+std::atomic<int> g_import_kill_at_rename{0};
+std::atomic<int> g_import_renames{0};
+
+}  // namespace
+
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    if (g_import_kill_at_rename.load() > 0 && ++g_import_renames == g_import_kill_at_rename.load()) ::raise(SIGKILL);
+    return ::renameat(AT_FDCWD, from, AT_FDCWD, to);
+}
 
 namespace {
 
@@ -76,6 +98,20 @@ QJsonArray projectEntries(const QString& project)
     QFile f(project);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QJsonDocument::fromJson(f.readAll()).object().value("DataObjects").toArray();
+}
+
+// The point-store files of a data folder that an open project cannot use: the working stores
+// of an import, and cloud stores without their cloud's point file.
+QStringList unusableStoreFiles(const QString& data)
+{
+    QStringList out;
+    for (const QString& name : QDir(data).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (name.startsWith("_tmp") || (name.startsWith('_') && name.endsWith("oocbin")))
+            out << name;
+        else if (name.endsWith(".oocbin") && !QFileInfo::exists(data + "/" + name.chopped(7) + ".bin"))
+            out << name;
+    }
+    return out;
 }
 
 // Runs the import of the files into the project and waits until it has ended one way or the
@@ -207,8 +243,9 @@ TEST(MainWindowImportFailure, AFullDiskStopsTheImportWithItsReason)
     EXPECT_EQ(window.recentFiles().files, recent);
 }
 
-// The child of the interrupted-import test: imports the scan into the project named by the
-// environment and processes it to the end. Skipped when run on its own.
+// The child of the interrupted-import tests: imports the scan into the project named by the
+// environment and processes it to the end; with a rename number there, it kills itself just
+// before that rename. Skipped when run on its own.
 TEST(MainWindowImportChild, ImportsUntilKilled)
 {
     const QString project = qEnvironmentVariable("XOL_IMPORT_CHILD_PROJECT");
@@ -219,6 +256,8 @@ TEST(MainWindowImportChild, ImportsUntilKilled)
     MainWindowRun run;
     MainWindow& window = *run.window;
     ASSERT_TRUE(run.show());
+    g_import_renames = 0;
+    g_import_kill_at_rename = qEnvironmentVariableIntValue("XOL_IMPORT_CHILD_KILL_AT_RENAME");
     importAndWait(window, {scan}, boxes);
     ASSERT_TRUE(boxes.errors.isEmpty());
     window.slotStartProcessProject();
@@ -261,6 +300,8 @@ TEST(MainWindowImportFailure, AnImportKilledAtAnyMomentLeavesAProjectThatOpens)
         ASSERT_TRUE(run.show());
         ASSERT_TRUE(window.load_project(project)) << boxes.warnings.join('\n').toStdString();
         EXPECT_TRUE(boxes.errors.isEmpty());
+        // Nothing of the killed import's point store is left once the project is open.
+        EXPECT_EQ(unusableStoreFiles(AppData::instance().dataDirectory()), QStringList());
         if (AppData::instance().data_objects.active_cloud) {
             ++whole;  // the import had finished
             EXPECT_TRUE(boxes.prompt->asked.empty());
@@ -277,6 +318,135 @@ TEST(MainWindowImportFailure, AnImportKilledAtAnyMomentLeavesAProjectThatOpens)
     }
     EXPECT_GT(missing, 0);
     std::cout << "killed imports: " << missing << " without their cloud, " << whole << " finished" << std::endl;
+}
+
+// An import killed at each exact moment at which it puts a file in place (just before each of
+// its renames, its first project file's among them): the project opens in the window, and once
+// it is open nothing is left of the killed import's point store nor of its saves cut short.
+TEST(MainWindowImportFailure, AnImportKilledBeforeAnyOfItsRenamesLeavesNothingOnceOpen)
+{
+    ensureMainApp();
+    QTemporaryDir dir;
+    const QString scan = dir.filePath("cube.e57");
+    ASSERT_TRUE(QFile::copy(XOL_TESTDATA_DIR "/e57/ColouredCubeFloat.e57", scan));
+    int moments = 0, opened = 0, stores = 0;
+    for (int k = 1; k < 100; ++k) {
+        SCOPED_TRACE(testing::Message() << "killed before rename " << k);
+        const QString folder = dir.filePath(QString::number(k));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString project = folder + "/site.tmf";
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XOL_IMPORT_CHILD_PROJECT", project);
+        env.insert("XOL_IMPORT_CHILD_SCAN", scan);
+        env.insert("XOL_IMPORT_CHILD_KILL_AT_RENAME", QString::number(k));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.setStandardOutputFile(QProcess::nullDevice());
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MainWindowImportChild.ImportsUntilKilled"});
+        ASSERT_TRUE(child.waitForStarted(30000));
+        ASSERT_TRUE(child.waitForFinished(240000));
+        const bool killed = child.exitStatus() == QProcess::CrashExit && child.exitCode() == SIGKILL;
+        ASSERT_TRUE(killed || (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0))
+            << child.exitStatus() << " " << child.exitCode();
+        if (!killed) break;
+        ++moments;
+        if (!QFileInfo::exists(project)) continue;  // killed before its first project file: nothing to open
+        const QString data = AppData::project_data_directory(project);
+        stores += !unusableStoreFiles(data).isEmpty();
+
+        FailureBoxes boxes{QString()};
+        MainWindowRun run;
+        MainWindow& window = *run.window;
+        ASSERT_TRUE(run.show());
+        ASSERT_TRUE(window.load_project(project)) << boxes.warnings.join('\n').toStdString();
+        ++opened;
+        EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join('\n').toStdString();
+        EXPECT_EQ(unusableStoreFiles(data), QStringList()) << unusableStoreFiles(data).join(' ').toStdString();
+        QStringList unfinished;
+        static const QRegularExpression temporary("\\.tmp\\d+_\\d+$");
+        for (const QString& name : QDir(data).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+            if (name.contains(".staged-") || name.startsWith(".staging-") || temporary.match(name).hasMatch())
+                unfinished << name;
+        for (const QString& name : QDir(data + "/Panorama").entryList(QDir::Files | QDir::Hidden))
+            if (temporary.match(name).hasMatch()) unfinished << "Panorama/" + name;
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            if (name != "site.tmf") unfinished << name;
+        EXPECT_TRUE(unfinished.isEmpty()) << unfinished.join(' ').toStdString();
+    }
+    EXPECT_GE(moments, 3) << "an import puts more files in place";
+    EXPECT_GT(opened, 1);
+    EXPECT_GT(stores, 0) << "no kill came while the import's point store was there";
+    std::cout << "import kills: " << moments << " moments, " << opened << " projects opened, " << stores
+              << " with point-store files left" << std::endl;
+}
+
+// The window's open of a project removes the point-store files that killed imports leave, by
+// each name the program writes and with ids of every length, and keeps those an entry names:
+// the store of a loaded cloud, and of a cloud kept unread whose point file is there (damaged).
+TEST(MainWindowImportFailure, OpeningAProjectRemovesTheStoreFilesOfKilledImports)
+{
+    ensureMainApp();
+    QTemporaryDir dir;
+    const QString project = dir.filePath("grid.tmf");
+    QString error;
+    ASSERT_TRUE(makeGridTestProject(20, project, &error)) << error.toStdString();
+    const QString data = AppData::project_data_directory(project);
+    auto touch = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write("store bytes");
+    };
+
+    // Clouds whose entries the project file names, as an import writes them at its start: the
+    // ids of fresh entries (9 characters) and of entries of other projects (any length).
+    const QStringList killed = {"K", "KILLED001", "killed00001", QString(32, 'Z')};
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    QJsonArray entries = root.value("DataObjects").toArray();
+    ASSERT_EQ(entries.size(), 1);
+    const QJsonObject cloud = entries[0].toObject();
+    const QString loaded = cloud.value("HashId").toString();
+    for (const QString& id : killed + QStringList{"DAMAGED01"}) {
+        QJsonObject unread = cloud;
+        unread.insert("HashId", id);
+        entries.prepend(unread);  // before the loaded cloud, which stays the active one
+    }
+    root.insert("DataObjects", entries);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(root).toJson());
+    file.close();
+    touch(data + "/DAMAGED01.bin");
+
+    QStringList gone, kept{loaded + ".oocbin", "DAMAGED01.oocbin", "DAMAGED01.bin", "notes.oocbin.txt"};
+    for (const QString& id : killed + QStringList{"ORPHAN", loaded, "DAMAGED01"}) {
+        for (const QString& folder : {"_" + id + "oocbin", "_tmp" + id}) {
+            touch(data + "/" + folder + "/0_0_0.chunk");
+            gone << folder;
+        }
+        gone << "_tmp" + id + ".oocbin";
+        touch(data + "/_tmp" + id + ".oocbin");
+    }
+    for (const QString& id : killed + QStringList{"ORPHAN"})
+        gone << id + ".oocbin";
+    for (const QString& name : gone + kept)
+        if (!name.startsWith('_') || name.endsWith(".oocbin")) touch(data + "/" + name);
+
+    FailureBoxes boxes{QString()};
+    MainWindowRun run;
+    MainWindow& window = *run.window;
+    ASSERT_TRUE(run.show());
+    ASSERT_TRUE(window.load_project(project)) << boxes.warnings.join('\n').toStdString();
+    ASSERT_NE(AppData::instance().data_objects.active_cloud, nullptr);
+    EXPECT_EQ(AppData::instance().data_objects.unreadEntries().size(), std::size_t(killed.size() + 1));
+    for (const QString& name : gone)
+        EXPECT_FALSE(QFileInfo::exists(data + "/" + name)) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFileInfo::exists(data + "/" + name)) << name.toStdString();
+    EXPECT_EQ(unusableStoreFiles(data), QStringList());
 }
 
 // Escape at the crop step leaves the import unfinished: the project on disk still opens,

@@ -19,6 +19,8 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 using namespace Xol;
 using namespace cleanup_test;
 
@@ -257,6 +259,44 @@ TEST_F(CleanupInterfaceTest, StoreActiveWritesTheActiveCleanupOnlyWhenChanged)
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_TRUE(QFile::exists(project.projectFile()));
+}
+
+// A "Cleanups" folder that is a symbolic link out of the data folder: no cleanup file is written
+// there (the save stops with the reason), read from there, nor removed from there.
+TEST_F(CleanupInterfaceTest, ACleanupsLinkOutOfTheDataFolderIsNotFollowed)
+{
+    AppDataCleanupInterface clouds(project);
+    installCleanupSaveHook(project);
+    auto cleanup = std::make_shared<AppDataCleanupAsset>();
+    project.cleanups.add(cleanup);
+    project.cleanups.set_active(0);
+    const QString outside = dir.filePath("elsewhere");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    const QString foreign = outside + "/" + cleanup->hash_id + ".3dedit";
+    {
+        QFile f(foreign);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's");
+    }
+    ASSERT_EQ(symlink(outside.toUtf8().constData(), (project.dataDirectory() + "/Cleanups").toUtf8().constData()), 0);
+    const QString path = cleanup_file_path(*cleanup, project.dataDirectory());
+
+    add_sphere_step(a, 0.0f, 0.5f, 1000);
+    appdata_test::LogCapture log;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(project.saveProject());
+    loadActiveCleanup(project.cleanups, -1, clouds);
+    loadActiveCleanup(project.cleanups, 0, clouds);
+    project.cleanups.remove(0);
+    ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(log.contains("The cleanup file leads out of the data folder: " + path.toStdString()));
+    EXPECT_EQ(clouds.selection_ops(0).lists.size(), 0u) << "nothing read from the link";
+    QFile f(foreign);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "the user's");
+    EXPECT_EQ(QDir(outside).entryList(QDir::Files), QStringList{cleanup->hash_id + ".3dedit"});
 }
 
 TEST_F(CleanupInterfaceTest, LoadActiveFollowsTheActivationRules)

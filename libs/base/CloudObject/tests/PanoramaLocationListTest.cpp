@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 using namespace Xol;
 
 namespace {
@@ -197,5 +199,35 @@ TEST(PanoramaLocationList, PanoramaFilenameFallsBackToTheId)
             << link.toStdString();
     }
     location.hash_id.clear();
+    EXPECT_EQ(PanoramaLocationList::panorama_filename(location, data), QString());
+}
+
+// The same where a folder on the way is a symbolic link: a link through a folder that leads out
+// of the data folder is not followed, and where the panorama folder itself leads out there is
+// no panorama file at all (nothing is read from, written to or removed from that folder).
+TEST(PanoramaLocationList, PanoramaFilenameFollowsNoSymbolicLinkOutOfTheDataFolder)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath("x.data");
+    ASSERT_TRUE(QDir().mkpath(data + "/Panorama"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("elsewhere")));
+    QFile(dir.filePath("elsewhere/linked.pano")).open(QIODevice::WriteOnly);
+    QFile(dir.filePath("elsewhere/k3Fq8Zt1a.pano")).open(QIODevice::WriteOnly);
+    QFile(data + "/Panorama/inside.pano").open(QIODevice::WriteOnly);
+    ASSERT_EQ(symlink(dir.filePath("elsewhere").toUtf8().constData(), (data + "/away").toUtf8().constData()), 0);
+    ASSERT_EQ(symlink("Panorama", (data + "/near").toUtf8().constData()), 0);
+
+    PanoramaLocation location = at(0, 0, 0, "k3Fq8Zt1a");
+    location.has_file_link = true;
+    location.file_link = "away/linked.pano";
+    EXPECT_EQ(PanoramaLocationList::panorama_filename(location, data), data + "/Panorama/k3Fq8Zt1a.pano");
+    location.file_link = "near/inside.pano";
+    EXPECT_EQ(PanoramaLocationList::panorama_filename(location, data), data + "/near/inside.pano");
+
+    ASSERT_TRUE(QDir(data + "/Panorama").removeRecursively());
+    ASSERT_EQ(symlink(dir.filePath("elsewhere").toUtf8().constData(), (data + "/Panorama").toUtf8().constData()), 0);
+    location.file_link = "Panorama/linked.pano";
+    EXPECT_EQ(PanoramaLocationList::panorama_filename(location, data), QString());
+    location.has_file_link = false;
     EXPECT_EQ(PanoramaLocationList::panorama_filename(location, data), QString());
 }

@@ -18,13 +18,14 @@ using namespace Xol;
 
 namespace {
 
-// A saved project with two small clouds.
+// A saved project with three small clouds.
 bool storeLeftoverProject(const QString& file)
 {
     AppData data;
     testing::internal::CaptureStdout();
     bool ok = data.createProject(file);
-    for (const char* id : {"CLOUD0001", "CLOUD0002"}) {
+    for (const QString& id : {QString("CLOUD0001"), QString("CLOUD0002"), QString("CLOUD0003"), QString("C"),
+                              QString(32, 'L')}) {
         auto cloud = std::make_unique<CloudObject>(id);
         cloud->sampling_size = 0.05;
         DrawableSplatData* splats = cloud->create_splat_data();
@@ -65,13 +66,23 @@ TEST(StoreLeftovers, AKilledImportsStoreGoesWhenTheProjectOpensAndNamedFilesStay
     ASSERT_TRUE(storeLeftoverProject(file));
     const QString data = dir.filePath("site.tmf.data");
     ASSERT_TRUE(QFileInfo(data).isDir());
-    // The second cloud lost its point file (killed before it was written): its entry stays
-    // unread and still names its files.
+    // The second cloud has no point file (an import killed before it was written, whose first
+    // project file named the cloud): its entry stays unread, and its store is of no use. The
+    // third one's point file is damaged: its entry stays unread and its files stay for a later try.
     ASSERT_TRUE(QFile::remove(data + "/CLOUD0002.bin"));
+    {
+        QFile damaged(data + "/CLOUD0003.bin");
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("damaged");
+    }
 
     // As killed imports leave them: working stores of a new cloud and of a listed one, the
     // store of a cloud whose entry never reached the project file, an existing-cloud copy.
-    const QStringList leftovers = {"_KILLED001oocbin", "_CLOUD0001oocbin", "_tmpKILLED002"};
+    // Ids of every length the program writes: 9 characters for fresh entries, any for entries
+    // taken from other projects.
+    const QString longId(32, 'K');
+    const QStringList leftovers = {"_KILLED001oocbin", "_CLOUD0001oocbin", "_tmpKILLED002", "_Koocbin", "_tmpK",
+                                   "_" + longId + "oocbin", "_tmp" + longId, "_Coocbin"};
     for (const QString& folder : leftovers) {
         ASSERT_TRUE(QDir().mkpath(data + "/" + folder));
         for (int chunk = 0; chunk < 3; ++chunk)
@@ -79,11 +90,18 @@ TEST(StoreLeftovers, AKilledImportsStoreGoesWhenTheProjectOpensAndNamedFilesStay
     }
     touch(data + "/KILLED001.oocbin");
     touch(data + "/_tmpKILLED002.oocbin");
+    touch(data + "/CLOUD0002.oocbin");
+    for (const QString& name : QStringList{"K.oocbin", "_tmpK.oocbin", longId + ".oocbin", "_tmp" + longId + ".oocbin"})
+        touch(data + "/" + name);
     // Named by entries, or not of the program's store names: kept.
-    const QStringList kept = {"CLOUD0001.oocbin", "CLOUD0002.oocbin", "notes.oocbin.txt", "a b.oocbin", ".oocbin"};
+    const QStringList kept = {"CLOUD0001.oocbin", "CLOUD0003.oocbin", "C.oocbin", QString(32, 'L') + ".oocbin",
+                              "notes.oocbin.txt", "a b.oocbin", ".oocbin"};
     for (const QString& name : kept)
         touch(data + "/" + name);
+    // Folders of the user's that only look like store folders: what stands between "_" and
+    // "oocbin" is not an id, even where it begins like one.
     ASSERT_TRUE(QDir().mkpath(data + "/_x y oocbin"));
+    ASSERT_TRUE(QDir().mkpath(data + "/_Scans2024 old oocbin"));
     ASSERT_TRUE(QDir().mkpath(data + "/Panorama"));
     touch(dir.filePath("OUTSIDE01.oocbin"));
     ASSERT_TRUE(QFile::link(dir.path(), data + "/_LINKED01oocbin"));
@@ -94,13 +112,17 @@ TEST(StoreLeftovers, AKilledImportsStoreGoesWhenTheProjectOpensAndNamedFilesStay
     const bool loaded = project.loadProject(file);
     testing::internal::GetCapturedStdout();
     ASSERT_TRUE(loaded);
-    ASSERT_EQ(project.data_objects.unreadEntries().size(), 1u);
+    ASSERT_EQ(project.data_objects.unreadEntries().size(), 2u);
     const QStringList removed = remove_store_leftovers(project);
 
     QStringList expected;
     for (const QString& name : {"_CLOUD0001oocbin", "KILLED001.oocbin", "_KILLED001oocbin", "_tmpKILLED002",
-                                "_tmpKILLED002.oocbin"})
+                                "_tmpKILLED002.oocbin", "CLOUD0002.oocbin"})
         expected.append(QDir(data).absoluteFilePath(name));
+    for (const QString& name : leftovers + QStringList{"K.oocbin", "_tmpK.oocbin", longId + ".oocbin",
+                                                       "_tmp" + longId + ".oocbin"})
+        if (!expected.contains(QDir(data).absoluteFilePath(name)))
+            expected.append(QDir(data).absoluteFilePath(name));
     QStringList sorted = removed;
     sorted.sort();
     expected.sort();
@@ -112,7 +134,8 @@ TEST(StoreLeftovers, AKilledImportsStoreGoesWhenTheProjectOpensAndNamedFilesStay
     }
     for (const QString& name : kept)
         EXPECT_TRUE(QFileInfo::exists(data + "/" + name)) << name.toStdString();
-    for (const QString& name : {"CLOUD0001.bin", "CLOUD0002.graph", "_x y oocbin", "Panorama"})
+    for (const QString& name : {"CLOUD0001.bin", "CLOUD0002.graph", "CLOUD0003.bin", "_x y oocbin", "_Scans2024 old oocbin",
+                               "Panorama"})
         EXPECT_TRUE(QFileInfo::exists(data + "/" + name)) << name.toStdString();
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("OUTSIDE01.oocbin")));
     // The link is a link, not a store folder: it and what it points to stay.

@@ -12,26 +12,53 @@
 #include "Data/SurfaceElementObject.h"
 #include "Data/TrajectoryObject.h"
 #include "Data/UserLabelObject.h"
+#include "DataObjectTestSupport.h"
 #include "DataTestSupport.h"
 #include "File/JsonFile.h"
 #include "RenderRecording.h"
 #include "Utils/tests/SmallDisk.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace Xol;
 using Xol::DataTest::quiet;
 using Xol::Testing::SmallDisk;
+
+namespace {
+
+// The renames of this process, counted once a kill is armed: the process kills itself just
+// before the rename with that number. Every moment between two renames of a save (a file
+// put in place) is a moment at which a real process may die.
+std::atomic<int> g_kill_at_rename{0};
+std::atomic<int> g_renames{0};
+
+}  // namespace
+
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    if (g_kill_at_rename.load() > 0 && ++g_renames == g_kill_at_rename.load())
+        ::raise(SIGKILL);
+    return ::renameat(AT_FDCWD, from, AT_FDCWD, to);
+}
 
 namespace {
 
@@ -347,4 +374,359 @@ TEST_F(EntryPersistence, ALoadFinishesTheRenamesOfASaveCutShort)
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
         EXPECT_FALSE(name.contains(".staged-") || name.startsWith(".staging-")) << name.toStdString();
     EXPECT_EQ(c.count(*read), 7);
+}
+
+namespace {
+
+// The names in the data folder and beside the project file that a save leaves only when it is
+// cut short: staged files (with the temporary files of their writers), staged file groups,
+// temporary files of the project file.
+QStringList unfinished_save_files(const QString& project_file)
+{
+    static const QRegularExpression stamped("_\\d{4}-\\d{2}-\\d{2}-\\d{2}-\\d{2}-\\d{2}-\\d{3}-[0-9A-Za-z]{4}\\.");
+    QStringList out;
+    const QString data = AppData::project_data_directory(project_file);
+    for (const QString& name : QDir(data).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (name.contains(".staged-") || name.startsWith(".staging-") || name.contains(".tmp") ||
+            stamped.match(name).hasMatch())
+            out << name;
+    const QFileInfo file(project_file);
+    for (const QString& name : QDir(file.absolutePath()).entryList(QDir::Files | QDir::Hidden))
+        if (name != file.fileName())
+            out << name;
+    return out;
+}
+
+// The count of every entry of the table in a project read back, in table order (-1: missing).
+std::vector<int> entry_counts(const AppData& project, const std::map<int, QString>& ids)
+{
+    std::vector<int> counts;
+    for (const KindCase& c : project_kinds()) {
+        DataObject* read = project.data_objects.find(ids.at(c.type));
+        counts.push_back(read ? c.count(*read) : -1);
+    }
+    return counts;
+}
+
+}  // namespace
+
+// A save killed just before any of its renames (each file it puts in place, the project file
+// among them): the project opens with one whole state, the one before the save or the saved
+// one, and nothing that the cut save wrote is left behind once it is open, whichever the moment.
+TEST_F(EntryPersistence, ASaveKilledAtAnyMomentOpensWholeWithNothingLeftBehind)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("site.tmf");
+    AppData project;
+    ASSERT_TRUE(project.createProject(file));
+    std::map<int, QString> ids;
+    for (const KindCase& c : project_kinds()) {
+        DataObject* entry = project.data_objects.add(project.data_objects.createObject(c.type));
+        c.fill(*entry, 3);
+        entry->modified = true;
+        ids[c.type] = entry->hash_id();
+    }
+    ASSERT_TRUE(quiet([&] { return project.saveProject(); }));
+    const std::vector<int> before(project_kinds().size(), 3), after(project_kinds().size(), 5);
+    for (const KindCase& c : project_kinds()) {
+        DataObject* entry = project.data_objects.find(ids[c.type]);
+        c.fill(*entry, 5);
+        entry->modified = true;
+    }
+
+    int moments = 0, saved = 0;
+    for (int k = 1; k < 200; ++k) {
+        SCOPED_TRACE(testing::Message() << "killed before rename " << k);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            g_renames = 0;
+            g_kill_at_rename = k;
+            _exit(project.saveProject() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+
+        AppData back;
+        ASSERT_TRUE(quiet([&] { return back.loadProject(file); }));
+        EXPECT_TRUE(back.data_objects.unreadEntries().empty());
+        const std::vector<int> counts = entry_counts(back, ids);
+        EXPECT_TRUE(counts == before || counts == after) << testing::PrintToString(counts);
+        saved += counts == after;
+        EXPECT_EQ(unfinished_save_files(file), QStringList()) << "left behind after the open";
+        if (!killed)
+            break;
+        ++moments;
+    }
+    EXPECT_GE(moments, 15) << "a save of these entries renames more files";
+    EXPECT_GT(saved, 1);
+    EXPECT_LT(saved, moments);
+}
+
+// A staged file that cannot be renamed over its target once the project file is in place (a
+// folder stands where the file goes): the save fails and the entry keeps its changes; the
+// staged file, which the project file now names, stays while that project file needs it (an
+// open meanwhile keeps it) and its rename is finished by a later open; the next save of the
+// session writes the changes again.
+TEST_F(EntryPersistence, AStagedFileThatCannotBeRenamedFailsTheSaveAndIsKeptWhileNeeded)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("site.tmf");
+    AppData project;
+    ASSERT_TRUE(project.createProject(file));
+    const KindCase& surfaces = kinds()[0];
+    const KindCase& points = kinds()[1];
+    DataObject* entry = project.data_objects.add(project.data_objects.createObject(surfaces.type, "SURFACE01"));
+    DataObject* other = project.data_objects.add(project.data_objects.createObject(points.type, "POINTS001"));
+    surfaces.fill(*entry, 2);
+    points.fill(*other, 2);
+    ASSERT_TRUE(quiet([&] { return project.saveProject(); }));
+
+    const QString folder = project.dataDirectory();
+    const QString target = folder + "/SURFACE01.json";
+    surfaces.fill(*entry, 7);
+    points.fill(*other, 4);
+    entry->modified = other->modified = true;
+    ASSERT_TRUE(QFile::remove(target));
+    ASSERT_TRUE(QDir().mkpath(target + "/in-the-way"));
+    EXPECT_FALSE(quiet([&] { return project.saveProject(); }));
+    EXPECT_TRUE(entry->modified);
+    const QStringList staged = QDir(folder).entryList({"SURFACE01.staged-*.json"}, QDir::Files);
+    ASSERT_EQ(staged.size(), 1);
+    QJsonObject root;
+    ASSERT_TRUE(loadJsonRoot(file, root));
+    EXPECT_TRUE(root.value(ProjectSaveSession::kRecordKey).toObject().value("Files").toArray().contains("SURFACE01.json"));
+
+    // An open while the folder is still in the way cannot finish the rename: the staged file stays.
+    {
+        AppData meanwhile;
+        quiet([&] { return meanwhile.loadProject(file); });
+        EXPECT_TRUE(QFileInfo::exists(folder + "/" + staged[0]));
+    }
+    ASSERT_TRUE(QDir(target).removeRecursively());
+    {
+        AppData later;
+        ASSERT_TRUE(quiet([&] { return later.loadProject(file); }));
+        DataObject* read = later.data_objects.find("SURFACE01");
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(surfaces.count(*read), 7);
+    }
+
+    // The next save of the session writes the changes again, whole.
+    surfaces.fill(*entry, 9);
+    ASSERT_TRUE(quiet([&] { return project.saveProject(); }));
+    EXPECT_FALSE(entry->modified);
+    EXPECT_EQ(unfinished_save_files(file), QStringList());
+    AppData back;
+    ASSERT_TRUE(quiet([&] { return back.loadProject(file); }));
+    ASSERT_NE(back.data_objects.find("SURFACE01"), nullptr);
+    EXPECT_EQ(surfaces.count(*back.data_objects.find("SURFACE01")), 9);
+    EXPECT_EQ(points.count(*back.data_objects.find("POINTS001")), 4);
+
+    // Failed again, and saved again at once once the folder is gone: the newer changes win over
+    // the staged file of the failed save.
+    ASSERT_TRUE(QFile::remove(target));
+    ASSERT_TRUE(QDir().mkpath(target + "/in-the-way"));
+    surfaces.fill(*entry, 10);
+    entry->modified = true;
+    EXPECT_FALSE(quiet([&] { return project.saveProject(); }));
+    ASSERT_TRUE(QDir(target).removeRecursively());
+    surfaces.fill(*entry, 11);
+    EXPECT_TRUE(quiet([&] { return project.saveProject(); }));
+    EXPECT_EQ(unfinished_save_files(file), QStringList());
+    AppData last;
+    ASSERT_TRUE(quiet([&] { return last.loadProject(file); }));
+    ASSERT_NE(last.data_objects.find("SURFACE01"), nullptr);
+    EXPECT_EQ(surfaces.count(*last.data_objects.find("SURFACE01")), 11);
+}
+
+// The same staged file, its rename failing again at an open: the entry stays unread there, and
+// the saves of that session (of its other entries) keep the staged file, the only copy of the
+// entry's data, under the names their project files record, failing while the rename cannot be
+// done; once the folder is out of the way a save puts it in place. Another open in between keeps it.
+TEST_F(EntryPersistence, AStagedFileWhoseRenameFailsAgainAtAnOpenOutlivesTheLaterSaves)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("site.tmf");
+    const KindCase& surfaces = kinds()[0];
+    const KindCase& points = kinds()[1];
+    QString folder;
+    {
+        AppData project;
+        ASSERT_TRUE(project.createProject(file));
+        DataObject* entry = project.data_objects.add(project.data_objects.createObject(surfaces.type, "SURFACE01"));
+        DataObject* other = project.data_objects.add(project.data_objects.createObject(points.type, "POINTS001"));
+        surfaces.fill(*entry, 2);
+        points.fill(*other, 2);
+        ASSERT_TRUE(quiet([&] { return project.saveProject(); }));
+        folder = project.dataDirectory();
+        surfaces.fill(*entry, 7);
+        entry->modified = true;
+        ASSERT_TRUE(QFile::remove(folder + "/SURFACE01.json"));
+        ASSERT_TRUE(QDir().mkpath(folder + "/SURFACE01.json/in-the-way"));
+        ASSERT_FALSE(quiet([&] { return project.saveProject(); }));
+    }
+    const QString target = folder + "/SURFACE01.json";
+    auto staged = [&] { return QDir(folder).entryList({"SURFACE01.staged-*.json"}, QDir::Files); };
+    ASSERT_EQ(staged().size(), 1);
+
+    AppData later;
+    ASSERT_TRUE(quiet([&] { return later.loadProject(file); }));
+    ASSERT_EQ(later.data_objects.find("SURFACE01"), nullptr);
+    DataObject* other = later.data_objects.find("POINTS001");
+    ASSERT_NE(other, nullptr);
+    for (int n = 3; n <= 4; ++n) {
+        points.fill(*other, n);
+        other->modified = true;
+        EXPECT_FALSE(quiet([&] { return later.saveProject(); })) << n;
+        EXPECT_TRUE(other->modified) << n;
+        EXPECT_EQ(staged().size(), 1u) << n;
+    }
+    {
+        AppData meanwhile;
+        quiet([&] { return meanwhile.loadProject(file); });
+        EXPECT_EQ(staged().size(), 1u);
+    }
+    ASSERT_TRUE(QDir(target).removeRecursively());
+    points.fill(*other, 5);
+    EXPECT_TRUE(quiet([&] { return later.saveProject(); }));
+    EXPECT_EQ(unfinished_save_files(file), QStringList());
+
+    AppData back;
+    ASSERT_TRUE(quiet([&] { return back.loadProject(file); }));
+    ASSERT_NE(back.data_objects.find("SURFACE01"), nullptr);
+    EXPECT_EQ(surfaces.count(*back.data_objects.find("SURFACE01")), 7);
+    ASSERT_NE(back.data_objects.find("POINTS001"), nullptr);
+    EXPECT_EQ(points.count(*back.data_objects.find("POINTS001")), 5);
+    EXPECT_TRUE(back.data_objects.unreadEntries().empty());
+}
+
+namespace {
+
+// An entry whose writer reports success but writes no file.
+class NoFileEntry : public appdata_test::TestEntry
+{
+public:
+    using TestEntry::TestEntry;
+    bool to_json(QJsonObject& entry, const QString& base) override
+    {
+        DataObject::to_json(entry, base);
+        if (!modified)
+            return true;
+        if (!write_entry_file(side_file(base), [](const QString&) { return true; }))
+            return false;
+        modified = false;
+        return true;
+    }
+};
+
+}  // namespace
+
+// A writer that reports success without leaving its file fails the project save: the project
+// on disk stays as it was and the entries keep their changes.
+TEST_F(EntryPersistence, AWriterThatLeavesNoFileFailsTheSave)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("site.tmf");
+    AppData project;
+    ASSERT_TRUE(project.createProject(file));
+    const KindCase& surfaces = kinds()[0];
+    DataObject* entry = project.data_objects.add(project.data_objects.createObject(surfaces.type, "SURFACE01"));
+    surfaces.fill(*entry, 2);
+    ASSERT_TRUE(quiet([&] { return project.saveProject(); }));
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    saved.close();
+
+    DataObject* silent = project.data_objects.add(std::make_unique<NoFileEntry>("NOFILE001", 4));
+    silent->modified = true;
+    surfaces.fill(*entry, 3);
+    entry->modified = true;
+    appdata_test::LogCapture log;
+    EXPECT_FALSE(quiet([&] { return project.saveProject(); }));
+    EXPECT_TRUE(log.contains("No file was written for: " + (project.dataDirectory() + "/NOFILE001.test").toStdString()));
+    EXPECT_TRUE(silent->modified);
+    EXPECT_TRUE(entry->modified);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), bytes);
+    EXPECT_EQ(unfinished_save_files(file), QStringList());
+}
+
+// A "Versioning" folder that is a symbolic link out of the data folder (to a folder of the
+// user's): the saves go on without older versions, and nothing there is written or removed,
+// not even files named like the versions of the project file or of an entry's file.
+TEST_F(EntryPersistence, AVersioningLinkOutOfTheDataFolderIsNeitherWrittenNorPruned)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("project/site.tmf");
+    const QString user = dir.filePath("user");
+    ASSERT_TRUE(QDir().mkpath(user));
+    QStringList names;
+    for (int i = 0; i < 55; ++i) {
+        const QString stamp = QDateTime(QDate(2020, 1, 1), QTime(0, 0)).addSecs(i).toString("yyyy-MM-dd-hh-mm-ss-zzz");
+        names << "site_" + stamp + "-abCD.tmf" << "SURFACE01_" + stamp + "-abCD.json";
+    }
+    for (const QString& name : names) {
+        QFile f(user + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(name.toUtf8());
+    }
+    names.sort();
+
+    AppData project;
+    ASSERT_TRUE(project.createProject(file));
+    ASSERT_EQ(symlink(user.toUtf8().constData(), (project.dataDirectory() + "/Versioning").toUtf8().constData()), 0);
+    const KindCase& surfaces = kinds()[0];
+    DataObject* entry = project.data_objects.add(project.data_objects.createObject(surfaces.type, "SURFACE01"));
+    for (int n = 2; n <= 5; ++n) {
+        surfaces.fill(*entry, n);
+        entry->modified = true;
+        EXPECT_TRUE(quiet([&] { return project.saveProject(); })) << n;
+    }
+    EXPECT_EQ(QDir(user).entryList(QDir::Files, QDir::Name), names);
+    for (const QString& name : names) {
+        QFile f(user + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), name.toUtf8());
+    }
+    AppData back;
+    ASSERT_TRUE(quiet([&] { return back.loadProject(file); }));
+    ASSERT_NE(back.data_objects.find("SURFACE01"), nullptr);
+    EXPECT_EQ(surfaces.count(*back.data_objects.find("SURFACE01")), 5);
+}
+
+// A data folder that is itself a symbolic link (kept on another disk, say) is the project's own
+// place, not a way out of it: the saves keep their older versions in its Versioning folder.
+TEST_F(EntryPersistence, ADataFolderThatIsALinkKeepsItsVersions)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("project/site.tmf");
+    const QString disk = dir.filePath("disk/site");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("project")));
+    ASSERT_EQ(symlink(disk.toUtf8().constData(), AppData::project_data_directory(file).toUtf8().constData()), 0);
+
+    AppData project;
+    ASSERT_TRUE(project.createProject(file));
+    const KindCase& surfaces = kinds()[0];
+    DataObject* entry = project.data_objects.add(project.data_objects.createObject(surfaces.type, "SURFACE01"));
+    for (int n = 2; n <= 4; ++n) {
+        surfaces.fill(*entry, n);
+        entry->modified = true;
+        ASSERT_TRUE(quiet([&] { return project.saveProject(); })) << n;
+    }
+    const QStringList versions = QDir(disk + "/Versioning").entryList(QDir::Files);
+    EXPECT_EQ(versions.filter(QRegularExpression("^site_.*\\.tmf$")).size(), 2) << versions.join(' ').toStdString();
+    EXPECT_EQ(versions.filter(QRegularExpression("^SURFACE01_.*\\.json$")).size(), 2) << versions.join(' ').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(disk + "/SURFACE01.json"));
+    AppData back;
+    ASSERT_TRUE(quiet([&] { return back.loadProject(file); }));
+    ASSERT_NE(back.data_objects.find("SURFACE01"), nullptr);
+    EXPECT_EQ(surfaces.count(*back.data_objects.find("SURFACE01")), 4);
 }

@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 using namespace Xol;
 
 namespace {
@@ -110,4 +112,77 @@ TEST(PanoramaFolderTest, NamesOutsideTheDataFolderAreNotUsed)
     EXPECT_TRUE(QFile::exists(data + "/Panos/Info.db"));
     EXPECT_FALSE(QFile::exists(dir.filePath("elsewhere/Info.db")));
     EXPECT_FALSE(QFile::exists(dir.filePath("Info.db")));
+}
+
+// The same through symbolic links: a folder of the data folder that is a link elsewhere, or a
+// name that passes through one, is neither listed nor given an "Info.db"; a panorama file that
+// links out is not listed. Links that stay inside the data folder are followed.
+TEST(PanoramaFolderTest, SymbolicLinksOutOfTheDataFolderAreNotFollowed)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath("project.tmf.data");
+    touch(data + "/Panos/a.pano");
+    touch(dir.filePath("elsewhere/b.pano"));
+    touch(dir.filePath("elsewhere/inner/c.pano"));
+    const QJsonObject foreign{{"Linked", QJsonArray{QJsonObject{{"FileName", "b"}, {"Enabled", false}}}}};
+    ASSERT_TRUE(saveJsonRoot(dir.filePath("elsewhere/Info.db"), foreign, JsonText));
+    const QByteArray foreign_bytes = [&] {
+        QFile f(dir.filePath("elsewhere/Info.db"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    auto link = [](const QString& to, const QString& at) {
+        ASSERT_EQ(symlink(to.toUtf8().constData(), at.toUtf8().constData()), 0) << at.toStdString();
+    };
+    link(dir.filePath("elsewhere"), data + "/Linked");
+    ASSERT_TRUE(QDir().mkpath(data + "/Through"));
+    link(dir.filePath("elsewhere"), data + "/Through/away");
+    link("Panos", data + "/Near");
+    link(dir.filePath("elsewhere/b.pano"), data + "/Panos/z.pano");
+
+    struct Case { const char* name; std::size_t images; };
+    const Case cases[] = {{"Linked", 0}, {"Linked/inner", 0}, {"Through/away", 0}, {"Near", 1}, {"Panos", 1}};
+    for (const Case& c : cases)
+    {
+        PanoramaFolder folder(c.name);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        folder.scan(data);
+        testing::internal::GetCapturedStdout();
+        ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
+        ASSERT_EQ(folder.images.size(), c.images) << c.name;
+        if (c.images > 0)
+            EXPECT_EQ(QFileInfo(folder.images[0].file).fileName(), "a.pano") << c.name;
+        else
+            EXPECT_TRUE(folder.path.isEmpty()) << c.name;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(folder.save_info(), c.images > 0) << c.name;
+        ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
+    }
+
+    // An "Info.db" that links out is neither read nor written through: the save replaces the link.
+    touch(data + "/Own/a.pano");
+    const QJsonObject own{{"Own", QJsonArray{QJsonObject{{"FileName", "a"}, {"Enabled", false}}}}};
+    ASSERT_TRUE(saveJsonRoot(dir.filePath("elsewhere/own.db"), own, JsonText));
+    link(dir.filePath("elsewhere/own.db"), data + "/Own/Info.db");
+    PanoramaFolder folder("Own");
+    testing::internal::CaptureStdout();
+    folder.scan(data);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(folder.images.size(), 1u);
+    EXPECT_TRUE(folder.images[0].enabled);
+    ASSERT_TRUE(folder.save_info());
+    EXPECT_FALSE(QFileInfo(data + "/Own/Info.db").isSymLink());
+    QJsonObject kept;
+    ASSERT_TRUE(loadJsonRoot(dir.filePath("elsewhere/own.db"), kept));
+    EXPECT_EQ(kept, own);
+
+    QFile info(dir.filePath("elsewhere/Info.db"));
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+    EXPECT_EQ(info.readAll(), foreign_bytes);
+    QStringList elsewhere = QDir(dir.filePath("elsewhere")).entryList(QDir::Files);
+    elsewhere.sort();
+    EXPECT_EQ(elsewhere, (QStringList{"Info.db", "b.pano", "own.db"}));
+    EXPECT_FALSE(QFile::exists(dir.filePath("elsewhere/inner/Info.db")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("Info.db")));
+    EXPECT_TRUE(QFile::exists(data + "/Panos/Info.db"));
 }

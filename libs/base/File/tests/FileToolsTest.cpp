@@ -15,6 +15,7 @@
 #include <functional>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Xol;
@@ -113,6 +114,113 @@ TEST_F(FileToolsTest, RemoveDirectoryNeverFollowsLinks)
         EXPECT_TRUE(QFileInfo::exists(path("locked/inner/f")));
         QFile::setPermissions(path("locked/inner"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
+}
+
+// Paths inside a data folder are checked by where the system takes them, not by their text:
+// a symbolic link on the way that leads out of the folder takes the path out with it.
+TEST_F(FileToolsTest, APathIsInsideAFolderOnlyWhereItsLinksStayInside)
+{
+    auto link = [this](const QString& to, const QString& name) {
+        ASSERT_EQ(symlink(to.toUtf8().constData(), path(name).toUtf8().constData()), 0) << name.toStdString();
+    };
+    ASSERT_TRUE(QDir().mkpath(path("real/data/sub")));
+    ASSERT_TRUE(QDir().mkpath(path("outside/deep")));
+    write_all(path("outside/deep/x.pano"), "x");
+    write_all(path("real/data/sub/f"), "x");
+    link(path("real/data"), "data");                        // the data folder itself a link: its own place
+    link(path("outside"), "real/data/away");                // a folder link out
+    link("sub", "real/data/near");                          // a relative folder link that stays inside
+    link(path("outside/deep/x.pano"), "real/data/x.pano");  // a file link out
+    link(path("nowhere"), "real/data/dangling");            // a link to nothing
+    link("loop", "real/data/loop");                         // a link to itself
+
+    const QString data = path("data");
+    struct Case
+    {
+        const char* name;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"sub", true},
+        {"sub/f", true},
+        {"sub/new/file", true},            // not there yet: taken as written
+        {"Versioning", true},
+        {"near/f", true},
+        {"near/../sub/f", true},
+        {"sub/../../sub", false},          // ".." from the link's target: its real parent
+        {"away", false},
+        {"away/deep/x.pano", false},
+        {"away/new/file", false},          // not there yet, through a link that leads out
+        {"away/..", false},
+        {"x.pano", false},
+        {"dangling", false},
+        {"dangling/f", false},
+        {"loop/f", false},
+        {"..", false},
+        {"../outside", false},
+    };
+    for (const Case& c : cases) {
+        const QString p = c.name[0] ? data + "/" + c.name : data;
+        EXPECT_EQ(path_inside(p, data), c.inside) << c.name;
+    }
+    // A folder outside never has a link's target inside it only by name.
+    EXPECT_FALSE(path_inside(path("real/data/away"), path("real/data")));
+    EXPECT_TRUE(path_inside(path("outside/deep"), path("real/data/away")));
+    EXPECT_FALSE(path_inside(path("real/database"), path("real/data")));   // a prefix of the name only
+
+    EXPECT_EQ(resolved_path(data + "/away/deep/x.pano"), QDir(path("outside")).canonicalPath() + "/deep/x.pano");
+    EXPECT_EQ(resolved_path(data + "/sub/not/yet"), QDir(path("real/data")).canonicalPath() + "/sub/not/yet");
+    EXPECT_EQ(resolved_path(data + "/dangling"), QString());
+    EXPECT_EQ(resolved_path(QString()), QString());
+    const QString here = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(path("real")));
+    EXPECT_EQ(resolved_path("data/near/f"), QDir(path("real/data")).canonicalPath() + "/sub/f");
+    ASSERT_TRUE(QDir::setCurrent(here));
+}
+
+// The temporary files of replacing writes that a killed process left (its process is gone)
+// are removed; those of this process and of a process that runs stay, and so does whatever only
+// looks like one.
+TEST_F(FileToolsTest, TheTemporaryFilesOfWritesOfProcessesThatAreGoneAreRemoved)
+{
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const QString dead = QString::number(gone), own = QString::number(getpid());
+    auto in = [this](const QString& name) { return path("data/" + name); };
+    ASSERT_TRUE(QDir().mkpath(path("data")));
+    const QStringList removed_names = {"CLOUD0001.bin.tmp" + dead + "_0", "M1.mask.tmp" + dead + "_2.tmp" + dead + "_3",
+                                       QString::fromStdString(temporary_path("x.pano")).replace(own, dead)};
+    const QStringList kept_names = {"CLOUD0001.bin.tmp" + own + "_1", "CLOUD0002.bin.tmp1_4", "notes.tmp",
+                                    "notes.tmp" + dead, "a.tmp" + dead + "_x", "a.tmp" + dead + "_1.txt",
+                                    ".tmp" + dead + "_1", "CLOUD0001.bin"};
+    for (const QString& name : removed_names + kept_names)
+        write_all(in(name), "x");
+    ASSERT_TRUE(QDir().mkpath(in("d.tmp" + dead + "_5")));
+    ASSERT_TRUE(QDir().mkpath(in("sub")));
+    write_all(in("sub/y.bin.tmp" + dead + "_6"), "x");
+    write_all(path("outside.tmp" + dead + "_7"), "x");
+    ASSERT_EQ(symlink(path("outside.tmp" + dead + "_7").toUtf8().constData(),
+                      in("l.tmp" + dead + "_8").toUtf8().constData()), 0);
+
+    testing::internal::CaptureStderr();
+    QStringList removed = remove_abandoned_temporary_files(path("data"));
+    testing::internal::GetCapturedStderr();
+    removed.sort();
+    QStringList expected;
+    for (const QString& name : removed_names)
+        expected << in(name);
+    expected.sort();
+    EXPECT_EQ(removed, expected);
+    for (const QString& name : removed_names)
+        EXPECT_FALSE(QFileInfo::exists(in(name))) << name.toStdString();
+    for (const QString& name : kept_names + QStringList{"d.tmp" + dead + "_5", "sub/y.bin.tmp" + dead + "_6"})
+        EXPECT_TRUE(QFileInfo::exists(in(name))) << name.toStdString();
+    EXPECT_TRUE(QFileInfo(in("l.tmp" + dead + "_8")).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(path("outside.tmp" + dead + "_7")));
 }
 
 TEST_F(FileToolsTest, ReadLines)

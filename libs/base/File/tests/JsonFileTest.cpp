@@ -253,6 +253,80 @@ TEST_F(JsonFileTest, VersionsAreKeptAndPrunedToTheLimit)
     EXPECT_EQ(files_in(dir_.path()), (QStringList{"data", "plan.json"}));
 }
 
+// A versions folder that a symbolic link takes out of the folder holding it ("Versioning" a
+// link to a folder of the user's) is not used: the document is saved without a version, and
+// nothing there is written or removed, not even files named like the document's versions.
+TEST_F(JsonFileTest, AVersionsFolderThatLinksOutIsNeitherWrittenNorPruned)
+{
+    const QString file = path("data/plan.json");
+    const QString versions = path("data/Versioning");
+    ASSERT_TRUE(QDir().mkpath(path("data")));
+    ASSERT_TRUE(QDir().mkpath(path("user")));
+    for (int i = 0; i < 60; ++i)
+        write_all(path("user/") + version_name(i), QByteArray::number(i));
+    const QStringList user = files_in(path("user"));
+    ASSERT_EQ(symlink(path("user").toUtf8().constData(), versions.toUtf8().constData()), 0);
+
+    for (int round = 1; round <= 3; ++round)
+    {
+        CaptureStderr();
+        CaptureStdout();
+        EXPECT_TRUE(saveJsonRoot(file, sample(round), 0, versions, 50)) << round;
+        GetCapturedStdout();
+        EXPECT_EQ(::Xol::Testing::log_messages(GetCapturedStderr()),
+                  "The versions folder leads out of its folder, no older version is kept there: " +
+                      versions.toStdString() + "\n");
+        EXPECT_EQ(QJsonDocument::fromJson(read_all(file)).object(), sample(round));
+    }
+    // Keeping a version on its own (as a project save does for its entries' files) is refused.
+    CaptureStderr();
+    EXPECT_FALSE(keep_json_version(file, versions, 50));
+    GetCapturedStderr();
+    EXPECT_EQ(files_in(path("user")), user);
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(read_all(path("user/") + version_name(i)), QByteArray::number(i));
+    EXPECT_EQ(files_in(path("data")), (QStringList{"Versioning", "plan.json"}));
+
+    // A link that stays inside the folder is a versions folder like any other.
+    ASSERT_TRUE(QFile::remove(versions));
+    ASSERT_TRUE(QDir().mkpath(path("data/kept")));
+    ASSERT_EQ(symlink("kept", versions.toUtf8().constData()), 0);
+    ASSERT_TRUE(saveJsonRoot(file, sample(4), 0, versions, 50));
+    EXPECT_EQ(files_in(path("data/kept")).size(), 1);
+}
+
+// The temporary files that saves cut short leave beside a document (the process ended between
+// writing one and renaming it over the document) are removed; look-alikes of other documents stay.
+TEST_F(JsonFileTest, TheTemporaryFilesOfSavesCutShortAreRemoved)
+{
+    const QString file = path("site.tmf");
+    ASSERT_TRUE(saveJsonRoot(file, sample(1)));
+    const QStringList left = {"site_2024-03-05-14-07-09-123-a7Qz.tmf", "site_2024-03-05-14-07-09-124-B8rZ.tmf"};
+    write_all(path(left[0]), QJsonDocument(sample(2)).toJson());  // whole, not renamed yet
+    write_all(path(left[1]), "{\"Vers");                            // cut while written
+    const QStringList others = {"site_b_2024-03-05-14-07-09-123-a7Qz.tmf", "site_2024-03-05-14-07-09-123-a7Qz.json",
+                                "other_2024-03-05-14-07-09-123-a7Qz.tmf", "site_2024-03-05.tmf", "site.tmf"};
+    for (const QString& name : others)
+        if (name != "site.tmf")
+            write_all(path(name), "keep");
+    ASSERT_TRUE(QDir().mkpath(path("site_2024-03-05-14-07-09-125-cD9x.tmf")));   // a folder: not a file of ours
+
+    CaptureStderr();
+    QStringList removed = remove_unfinished_json_saves(file);
+    const std::string log = GetCapturedStderr();
+    EXPECT_NE(log.find("Removed the temporary file of an unfinished save: " + path(left[1]).toStdString()),
+              std::string::npos) << log;
+    removed.sort();
+    EXPECT_EQ(removed, (QStringList{path(left[0]), path(left[1])}));
+    for (const QString& name : left)
+        EXPECT_FALSE(QFileInfo::exists(path(name))) << name.toStdString();
+    for (const QString& name : others)
+        EXPECT_TRUE(QFileInfo::exists(path(name))) << name.toStdString();
+    EXPECT_TRUE(QFileInfo(path("site_2024-03-05-14-07-09-125-cD9x.tmf")).isDir());
+    EXPECT_EQ(QJsonDocument::fromJson(read_all(file)).object(), sample(1));
+    EXPECT_TRUE(remove_unfinished_json_saves(file).isEmpty());
+}
+
 TEST_F(JsonFileTest, VersionLimitsMinusOneAndZero)
 {
     const QString file = path("plan.json");
