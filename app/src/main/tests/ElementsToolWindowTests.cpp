@@ -47,6 +47,7 @@ protected:
         run = std::make_unique<MainWindowRun>(path, QSize(1280, 800));
         ASSERT_TRUE(run->show());
         ASSERT_TRUE(run->waitForCloud());
+        hideReferenceFrame(*run->window);
         MainWindow& w = *run->window;
         Vec3d lo, hi;
         AppData::instance().data_objects.active_cloud->get_bounding_box(lo, hi);

@@ -94,6 +94,14 @@ struct MainWindowRun
     std::unique_ptr<MainWindow> window;
 };
 
+// The ground grid and the axes off, as a user presses C (View > Show Coordinate System): for
+// tests that tell a cloud's, model's or sketch's own pixels from the background.
+inline void hideReferenceFrame(MainWindow& window)
+{
+    if (window.mp_actionViewShowCoordSystem->isChecked()) window.mp_actionViewShowCoordSystem->trigger();
+    QTest::qWait(50);
+}
+
 // Drags the files onto the import page's drop area and drops them.
 inline void dropOntoImportPage(ImportWidget& page, const QStringList& files)
 {

@@ -249,6 +249,7 @@ std::unique_ptr<MainWindowRun> openModelProject(const QTemporaryDir& dir, const 
         ADD_FAILURE() << "the model project did not open";
         return nullptr;
     }
+    hideReferenceFrame(*run->window);
     return run;
 }
 

@@ -99,6 +99,7 @@ TEST(MainWindowPages, GetStartedRecentLinkOverlaySavedHintAndColours)
     ASSERT_NE(links, nullptr);
     emit links->linkActivated(QUrl::fromLocalFile(project).toString(QUrl::FullyEncoded));
     ASSERT_TRUE(run.waitForCloud());
+    hideReferenceFrame(*run.window);
     EXPECT_TRUE(overlayShown);
     EXPECT_EQ(caption, "Loading ...");
     EXPECT_FALSE(gauge);

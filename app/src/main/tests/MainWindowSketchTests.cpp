@@ -63,6 +63,7 @@ TEST(MainWindowSketch, ShownSketchDrawsItsTilesAndExportsFromItsRow)
     MainWindowRun run(path, QSize(1280, 800));
     ASSERT_TRUE(run.show());
     ASSERT_TRUE(run.waitForCloud());
+    hideReferenceFrame(*run.window);
     AppData& data = AppData::instance();
     int index = -1;
     for (int i = 0; i < data.data_objects.size(); ++i)

@@ -75,6 +75,7 @@ TEST(MainWindowEndToEnd, StartFileShowsTheCloudFramed)
     EXPECT_EQ(run.window->projectLoadOnStart(), project);
     ASSERT_TRUE(run.show());
     ASSERT_TRUE(run.waitForCloud());
+    hideReferenceFrame(*run.window);
     QTest::qWait(100);
     EXPECT_EQ(run.window->windowTitle(), QString("Tessarel - Modeler v4.2.0 - pump"));
     EXPECT_EQ(run.window->recentFiles().most_recent(), project);
