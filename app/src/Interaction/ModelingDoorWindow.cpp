@@ -410,7 +410,7 @@ int OpeningElement::find_region_plane_along_line(const Vec3d& origin, const Vec3
             const Vec3f& q = points[i];
             const Vec3d p(q[0], q[1], q[2]);
             const double z = m_worldToElement.transform_point(p)[2];
-            if (z > 0.02 || z < -kMaxRevealDepth || (p - hit).norm() > reach) continue;
+            if (z > -0.01 || z < -kMaxRevealDepth || (p - hit).norm() > reach) continue;
             if (++near >= 3) break;
         }
         if (near < 3) continue;
@@ -456,36 +456,65 @@ bool OpeningElement::fit_side_plane(int side, int region, const Vec3d& near, Vec
     // The face's ends: at most kCornerMargin, and never more than a fifth of its extent.
     const double marginA = std::min(kCornerMargin, 0.2 * (aMax - aMin));
     const double marginZ = std::min(kCornerMargin, 0.2 * (zMax - zMin));
-    std::vector<Vec3d> kept;
-    for (const Sample& s : zone)
-        if (s.a >= aMin + marginA && s.a <= aMax - marginA && s.z >= zMin + marginZ && s.z <= zMax - marginZ)
-            kept.push_back(s.p);
-    Vec3d centroid(0.0, 0.0, 0.0), n = rn;
     // Fitted, then refitted without the points the fit leaves farther off than the scan's
-    // noise explains, until none is left out.
-    for (int pass = 0; pass < 6; ++pass) {
-        if (kept.size() < std::size_t(kMinRevealPoints)) return false;
-        Eigen::Vector3d mean = Eigen::Vector3d::Zero();
-        for (const Vec3d& p : kept) mean += Eigen::Vector3d(p[0], p[1], p[2]);
-        mean /= double(kept.size());
-        Eigen::Matrix3d cov = Eigen::Matrix3d::Zero();
-        for (const Vec3d& p : kept) {
-            const Eigen::Vector3d q = Eigen::Vector3d(p[0], p[1], p[2]) - mean;
-            cov += q * q.transpose();
+    // noise explains, until none is left out. A fit whose points lie along a line (a sparse
+    // reveal keeps one scan column once its ends are left out) gives no plane.
+    Vec3d lineCentre(0.0, 0.0, 0.0), lineDirection(0.0, 0.0, 0.0);
+    bool line = false;
+    const auto fit = [&](std::vector<Vec3d> kept, Vec3d& centroid, Vec3d& n) {
+        for (int pass = 0; pass < 6; ++pass) {
+            if (kept.size() < std::size_t(kMinRevealPoints)) return false;
+            Eigen::Vector3d mean = Eigen::Vector3d::Zero();
+            for (const Vec3d& p : kept) mean += Eigen::Vector3d(p[0], p[1], p[2]);
+            mean /= double(kept.size());
+            Eigen::Matrix3d cov = Eigen::Matrix3d::Zero();
+            for (const Vec3d& p : kept) {
+                const Eigen::Vector3d q = Eigen::Vector3d(p[0], p[1], p[2]) - mean;
+                cov += q * q.transpose();
+            }
+            const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(cov);
+            if (solver.info() != Eigen::Success) return false;
+            centroid = Vec3d(mean[0], mean[1], mean[2]);
+            if (std::sqrt(std::max(0.0, solver.eigenvalues()[1]) / double(kept.size())) < kMinRevealSpread) {
+                const Eigen::Vector3d u = solver.eigenvectors().col(2);
+                lineCentre = centroid;
+                lineDirection = Vec3d(u[0], u[1], u[2]).normalized();
+                line = true;
+                return false;
+            }
+            const Eigen::Vector3d v = solver.eigenvectors().col(0);
+            n = Vec3d(v[0], v[1], v[2]).normalized();
+            double squares = 0.0;
+            for (const Vec3d& p : kept) squares += std::pow((p - centroid) | n, 2);
+            const double limit = std::max(0.002, 2.5 * std::sqrt(squares / double(kept.size())));
+            const std::size_t before = kept.size();
+            kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                      [&](const Vec3d& p) { return std::abs((p - centroid) | n) > limit; }),
+                       kept.end());
+            if (kept.size() == before) return true;
         }
-        const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(cov);
-        if (solver.info() != Eigen::Success) return false;
-        const Eigen::Vector3d v = solver.eigenvectors().col(0);
-        centroid = Vec3d(mean[0], mean[1], mean[2]);
-        n = Vec3d(v[0], v[1], v[2]).normalized();
-        double squares = 0.0;
-        for (const Vec3d& p : kept) squares += std::pow((p - centroid) | n, 2);
-        const double limit = std::max(0.002, 2.5 * std::sqrt(squares / double(kept.size())));
-        const std::size_t before = kept.size();
-        kept.erase(std::remove_if(kept.begin(), kept.end(),
-                                  [&](const Vec3d& p) { return std::abs((p - centroid) | n) > limit; }),
-                   kept.end());
-        if (kept.size() == before) break;
+        return true;
+    };
+    // The face's ends left out along it and across the wall; where that leaves too few
+    // points or a line, only along it (the fit then leaves the front's and back's points out).
+    std::vector<Vec3d> inside, alongOnly;
+    for (const Sample& s : zone) {
+        if (s.a < aMin + marginA || s.a > aMax - marginA) continue;
+        alongOnly.push_back(s.p);
+        if (s.z >= zMin + marginZ && s.z <= zMax - marginZ) inside.push_back(s.p);
+    }
+    Vec3d centroid(0.0, 0.0, 0.0), n = rn;
+    if (!fit(inside, centroid, n) && !fit(alongOnly, centroid, n)) {
+        // The face's points lie along one line (a reveal seen at a grazing angle keeps a
+        // single scan column): the scan fixes the line only, and the face is taken through it
+        // square to the wall, as reveals are built; a line running across the wall gives the
+        // plane through it nearest to the region's.
+        if (!line) return false;
+        const Vec3d across = m_elementToWorld.transform_vector(Vec3d(0.0, 0.0, 1.0)).normalized();
+        n = std::abs(lineDirection | across) < 0.5 ? (lineDirection % across) : rn - lineDirection * (rn | lineDirection);
+        if (!(n.norm() > 1e-9)) return false;
+        n.normalize();
+        centroid = lineCentre;
     }
     if ((n | rn) < 0.0) n = -n;
     if ((n | rn) < std::cos(kMaxRefitAngleDeg * M_PI / 180.0)) return false;

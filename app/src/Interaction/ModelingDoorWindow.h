@@ -80,8 +80,9 @@ public:
     // The planar region whose plane the line (origin, direction) meets nearest to origin, for t
     // in [-before, after], that is nearly parallel to the plane the line is normal to, faces
     // along the direction (its normal within 30 degrees of it) and has
-    // member points within `reach` of the meeting point, in or behind the front (at most
-    // kMaxRevealDepth). For reveals too sparsely scanned for the density search. -1 for none.
+    // member points within `reach` of the meeting point behind the front (at most
+    // kMaxRevealDepth; a floor or ceiling meeting the wall in the room is no side). For reveals
+    // too sparsely scanned for the density search. -1 for none.
     int find_region_plane_along_line(const Vec3d& origin, const Vec3d& direction, double before, double after,
                                      double reach) const;
     // How deep behind the front (along the first wall's normal) the planar region's deepest
@@ -104,6 +105,8 @@ public:
     static constexpr double kRevealBand = 0.05;
     static constexpr double kCornerMargin = 0.03;
     static constexpr int kMinRevealPoints = 8;
+    // The least spread (rms, m) of a side's points across their main direction for a plane.
+    static constexpr double kMinRevealSpread = 0.005;
     static constexpr double kMaxRefitAngleDeg = 25.0;
 
     double width() const { return m_width; }

@@ -503,3 +503,58 @@ TEST(ModelingDoorWindowDrag, TheDropPointInTheOpeningDoesNotChangeTheBox)
             EXPECT_EQ(door->mesh().m_regionStates[size_t(r)].kind, ElementRegionState::kAttached) << r;
     }
 }
+
+// A reveal seen at a grazing angle can keep a single scan column: its points fix a line only,
+// and the plane its region was given (here turned 15 degrees about the column) is no guide.
+// The side goes through the column square to the wall.
+TEST(ModelingDoorWindowDrag, ARevealOfOneScanColumnIsSquareToTheWall)
+{
+    DragTestFrame scene({false, false});
+    // The right reveal's patch: 11 columns across the depth (0.02 apart), 101 points each.
+    std::vector<std::uint64_t>& members = scene.graph.members[size_t(scene.right)];
+    const std::vector<std::uint64_t> all = members;
+    members.assign(all.begin() + 5 * 101, all.begin() + 6 * 101);
+    const double a = 15.0 * M_PI / 180.0;
+    scene.graph.planePoints[size_t(scene.right)] = Vec3d(0.45, 0.1, 1.0);
+    scene.graph.planeNormals[size_t(scene.right)] = Vec3d(-std::cos(a), std::sin(a), 0.0);
+    auto door = scene.door(1);
+    drag_test_front_drag(*door, 0.05, 1.0);
+    drag_test_expect_box(*door, -0.45, 0.45, 0.0, 2.0, 0.2);
+}
+
+// A window whose sill the scan does not show, over a floor that ends at the wall in the room:
+// the floor is no side of the opening (none of it lies behind the front), so the bottom stays
+// undefined for the hints to name instead of snapping down to the floor.
+TEST(ModelingDoorWindowDrag, AFloorInTheRoomIsNoSillOfAWindow)
+{
+    PointData cloud;
+    RegionGraphFixture graph;
+    ReferenceFrame frame;
+    const Vec3d X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
+    drag_test_patch(cloud, graph, Vec3d(-0.45, 0.0, 1.0), Y, Z, 11, 51, X);
+    drag_test_patch(cloud, graph, Vec3d(0.45, 0.0, 1.0), Y, Z, 11, 51, -X);
+    drag_test_patch(cloud, graph, Vec3d(-0.45, 0.0, 2.0), X, Y, 46, 11, -Z);
+    drag_test_patch(cloud, graph, Vec3d(-1.0, -1.005, 0.0), X, Y, 101, 51, Z);
+    cloud.build_kdtree();
+    WindowElement window(&cloud, &graph, &frame);
+    ElementConfigValues values;
+    bool changed;
+    window.applyConfigValues(values, changed);
+    window.resetElement();
+    ElementInterface wall;
+    wall.surfaceId = 0x10000;
+    for (const auto& [x, z] : {std::pair{-2.0, 0.0}, {2.0, 0.0}, {2.0, 3.0}, {-2.0, 3.0}})
+        wall.polygon.add_point(Vec3f(float(x), 0.0f, float(z)));
+    ASSERT_TRUE(window.addInterface(wall, Vec3d(0.0, 0.0, 1.5)));
+    window.updateGeometry();
+    drag_test_front_drag(window, 0.05, 1.5);
+    const auto& states = window.mesh().m_regionStates;
+    EXPECT_EQ(states[size_t(ModelingElementBase::kBottom)].kind, ElementRegionState::kUndefined);
+    for (int r : {ModelingElementBase::kLeft, ModelingElementBase::kRight, ModelingElementBase::kTop})
+        EXPECT_EQ(states[size_t(r)].kind, ElementRegionState::kAttached) << r;
+    const auto c = drag_test_corners(window);
+    EXPECT_NEAR(c[0][0], -0.45, 1e-5);
+    EXPECT_NEAR(c[2][0], 0.45, 1e-5);
+    EXPECT_NEAR(c[1][2], 2.0, 1e-5);
+    EXPECT_GT(c[0][2], 0.5);
+}
