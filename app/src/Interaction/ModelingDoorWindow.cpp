@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -359,10 +360,11 @@ bool OpeningElement::snap_back_to_region(const Vec3d& v)
 
     // Nothing behind the opening (no leaf, no pane scanned): the opening ends where the reveals
     // the sides lie on end. Every reveal ends at the wall's far face, and the cloud
-    // may stop short of it on any one of them (a reveal seen at a grazing angle holds a few
-    // rows of points), so the deepest point of the reveals that agree is the far face. A side
-    // whose region runs on well beyond the others (a floor going on past the threshold) does
-    // not agree: its depth lies more than kRunOnDepth beyond the median of the sides' depths.
+    // may stop short of it on any of them (a reveal seen at a grazing angle holds a few
+    // rows of points, or only its front part forms the planar region), so the deepest point of
+    // the reveals that agree is the far face, however many stop short. A side whose region
+    // runs on well beyond the others (a floor going on past the threshold) does not agree: its
+    // depth lies more than kRunOnDepth beyond the next deeper one's.
     Vec3d f, n;
     if (!get_region_plane(kFront, f, n)) return false;
     std::vector<double> depths;
@@ -375,12 +377,10 @@ bool OpeningElement::snap_back_to_region(const Vec3d& v)
         if (d > 0.0) depths.push_back(d);
     }
     if (depths.empty()) return false;
-    std::sort(depths.begin(), depths.end());
-    const std::size_t m = depths.size();
-    const double median = (m % 2 == 1) ? depths[m / 2] : 0.5 * (depths[m / 2 - 1] + depths[m / 2]);
-    double depth = 0.0;
-    for (const double d : depths)
-        if (d <= median + kRunOnDepth) depth = d;
+    std::sort(depths.begin(), depths.end(), std::greater<double>());
+    std::size_t deepest = 0;
+    while (deepest + 1 < depths.size() && depths[deepest] > depths[deepest + 1] + kRunOnDepth) ++deepest;
+    const double depth = depths[deepest];
     if (depth < 0.01) return false;
     const Vec3d point = f + n * depth;
     if (!project_region(kBack, point, v)) return false;

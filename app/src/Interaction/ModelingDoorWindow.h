@@ -99,8 +99,8 @@ public:
     bool fit_side_plane(int side, int region, const Vec3d& near, Vec3d& point, Vec3d& normal) const;
 
     static constexpr double kMaxRevealDepth = 0.6;
-    // How far beyond the median of the reveals' depths a reveal may end and still be taken
-    // for one of the opening's (deeper, it runs on past the wall).
+    // How far beyond the next deeper reveal a reveal may end and still be taken for one of
+    // the opening's (deeper, it runs on past the wall).
     static constexpr double kRunOnDepth = 0.02;
     static constexpr double kRevealBand = 0.05;
     static constexpr double kCornerMargin = 0.03;

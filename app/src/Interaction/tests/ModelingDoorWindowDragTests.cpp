@@ -75,7 +75,8 @@ struct DragTestFrameOptions
     // The scan's rows on the reveals as a scanner leaves them: deeper rows on the reveals and
     // the lintel closer together (twice as many from 0.12 on), or the left reveal's last row
     // short of its end and the floor running on 0.4 beyond the wall.
-    enum Rows { kEven, kDenserDeep, kShortLeftRunningFloor } rows = kEven;
+    // Or both reveals' regions only their rows near the front (0.04 and 0.02 deep).
+    enum Rows { kEven, kDenserDeep, kShortLeftRunningFloor, kShortReveals } rows = kEven;
 };
 
 struct DragTestFrame
@@ -97,11 +98,14 @@ struct DragTestFrame
             dense = even;
             for (int k = 6; k <= 10; ++k) dense.push_back(0.02 * k);
             const bool denser = options.rows == DragTestFrameOptions::kDenserDeep;
-            const std::vector<double> shortLeft = {0.013, 0.052, 0.091, 0.130, 0.171};
+            const bool shortBoth = options.rows == DragTestFrameOptions::kShortReveals;
+            const std::vector<double> shortLeft =
+                shortBoth ? std::vector<double>{0.0, 0.02, 0.04} : std::vector<double>{0.013, 0.052, 0.091, 0.130, 0.171};
             left = drag_test_rows(cloud, graph, Vec3d(-0.45, 0.0, 0.0), Y, Z, denser ? dense : shortLeft, 101, X);
-            right = drag_test_rows(cloud, graph, Vec3d(0.45, 0.0, 0.0), Y, Z, denser ? dense : even, 101, -X);
+            right = drag_test_rows(cloud, graph, Vec3d(0.45, 0.0, 0.0), Y, Z,
+                                   denser ? dense : shortBoth ? std::vector<double>{0.0, 0.02} : even, 101, -X);
             lintel = drag_test_rows(cloud, graph, Vec3d(-0.45, 0.0, 2.0), Y, X, denser ? dense : even, 46, -Z);
-            floor = drag_test_patch(cloud, graph, Vec3d(-1.0, -0.5, 0.0), X, Y, 101, denser ? 36 : 56, Z);
+            floor = drag_test_patch(cloud, graph, Vec3d(-1.0, -0.5, 0.0), X, Y, 101, denser || shortBoth ? 36 : 56, Z);
         } else {
             left = options.grazingLeft ? drag_test_patch(cloud, graph, Vec3d(-0.45, 0.0, 0.0), Y, Z, 2, 14, X, 0.2, 0.15)
                                        : drag_test_patch(cloud, graph, Vec3d(-0.45, 0.0, 0.0), Y, Z, 11, 101, X);
@@ -265,7 +269,9 @@ TEST(ModelingDoorWindowDrag, SparseRevealsAndNoLeafStillGiveTheOpening)
                           {"both", {false, true}},
                           {"deeper rows closer together", {false, false, DragTestFrameOptions::kDenserDeep}},
                           {"a short reveal and a floor running on",
-                           {false, false, DragTestFrameOptions::kShortLeftRunningFloor}}};
+                           {false, false, DragTestFrameOptions::kShortLeftRunningFloor}},
+                          {"both reveals short, the lintel and the threshold whole",
+                           {false, false, DragTestFrameOptions::kShortReveals}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DragTestFrame scene(c.options);
