@@ -504,7 +504,8 @@ bool OpeningElement::fit_side_plane(int side, int region, const Vec3d& near, Vec
         if (s.z >= zMin + marginZ && s.z <= zMax - marginZ) inside.push_back(s.p);
     }
     Vec3d centroid(0.0, 0.0, 0.0), n = rn;
-    if (!fit(inside, centroid, n) && !fit(alongOnly, centroid, n)) {
+    const bool fitted = fit(inside, centroid, n) || fit(alongOnly, centroid, n);
+    if (!fitted) {
         // The face's points lie along one line (a reveal seen at a grazing angle keeps a
         // single scan column): the scan fixes the line only, and the face is taken through it
         // square to the wall, as reveals are built; a line running across the wall gives the
@@ -517,7 +518,9 @@ bool OpeningElement::fit_side_plane(int side, int region, const Vec3d& near, Vec
         centroid = lineCentre;
     }
     if ((n | rn) < 0.0) n = -n;
-    if ((n | rn) < std::cos(kMaxRefitAngleDeg * M_PI / 180.0)) return false;
+    // A plane fitted far off the region's is a fit of something else; through a single line,
+    // the region's plane is no guide to compare with.
+    if (fitted && (n | rn) < std::cos(kMaxRefitAngleDeg * M_PI / 180.0)) return false;
     point = centroid;
     normal = n;
     return true;

@@ -95,7 +95,8 @@ public:
     // the neighbouring sides, where the region picks up a few of their points) and those the
     // fit leaves far off. The region's own plane tilts with every such corner point. False,
     // point and normal untouched, with fewer than kMinRevealPoints points left or a fit more
-    // than kMaxRefitAngleDeg off the region's plane; the normal keeps the region's sign.
+    // than kMaxRefitAngleDeg off the region's plane. Points along a single line give the plane
+    // through it square to the wall. The normal keeps the region's sign.
     bool fit_side_plane(int side, int region, const Vec3d& near, Vec3d& point, Vec3d& normal) const;
 
     static constexpr double kMaxRevealDepth = 0.6;

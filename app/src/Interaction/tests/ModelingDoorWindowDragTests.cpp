@@ -511,21 +511,25 @@ TEST(ModelingDoorWindowDrag, TheDropPointInTheOpeningDoesNotChangeTheBox)
 }
 
 // A reveal seen at a grazing angle can keep a single scan column: its points fix a line only,
-// and the plane its region was given (here turned 15 degrees about the column) is no guide.
-// The side goes through the column square to the wall.
+// and the plane its region was given (here turned about the column, by a little or by more
+// than a fitted plane may differ from its region's) is no guide. The side goes through the
+// column square to the wall.
 TEST(ModelingDoorWindowDrag, ARevealOfOneScanColumnIsSquareToTheWall)
 {
-    DragTestFrame scene({false, false});
-    // The right reveal's patch: 11 columns across the depth (0.02 apart), 101 points each.
-    std::vector<std::uint64_t>& members = scene.graph.members[size_t(scene.right)];
-    const std::vector<std::uint64_t> all = members;
-    members.assign(all.begin() + 5 * 101, all.begin() + 6 * 101);
-    const double a = 15.0 * M_PI / 180.0;
-    scene.graph.planePoints[size_t(scene.right)] = Vec3d(0.45, 0.1, 1.0);
-    scene.graph.planeNormals[size_t(scene.right)] = Vec3d(-std::cos(a), std::sin(a), 0.0);
-    auto door = scene.door(1);
-    drag_test_front_drag(*door, 0.05, 1.0);
-    drag_test_expect_box(*door, -0.45, 0.45, 0.0, 2.0, 0.2);
+    for (const double degrees : {15.0, 30.0}) {
+        SCOPED_TRACE(degrees);
+        DragTestFrame scene({false, false});
+        // The right reveal's patch: 11 columns across the depth (0.02 apart), 101 points each.
+        std::vector<std::uint64_t>& members = scene.graph.members[size_t(scene.right)];
+        const std::vector<std::uint64_t> all = members;
+        members.assign(all.begin() + 5 * 101, all.begin() + 6 * 101);
+        const double a = degrees * M_PI / 180.0;
+        scene.graph.planePoints[size_t(scene.right)] = Vec3d(0.45, 0.1, 1.0);
+        scene.graph.planeNormals[size_t(scene.right)] = Vec3d(-std::cos(a), std::sin(a), 0.0);
+        auto door = scene.door(1);
+        drag_test_front_drag(*door, 0.05, 1.0);
+        drag_test_expect_box(*door, -0.45, 0.45, 0.0, 2.0, 0.2);
+    }
 }
 
 // A window whose sill the scan does not show, over a floor that ends at the wall in the room:
