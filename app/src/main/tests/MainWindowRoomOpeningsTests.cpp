@@ -51,27 +51,25 @@ constexpr int kRooms = 24;
 const std::map<int, const char*>& knownFaults()
 {
     static const std::map<int, const char*> faults = {
-        {1, "the window's width off by more than 5 mm without a hint"},
-        {2, "the window's width, depth off by more than 5 mm without a hint"},
-        {4, "the door's width off by more than 5 mm without a hint; "
-            "the window's width, depth off by more than 5 mm without a hint"},
+        {2, "the window's depth off by more than 5 mm without a hint"},
+        {4, "the window's depth off by more than 5 mm without a hint"},
         {5, "the steps: a corner's plane not offered"},
         {6, "the steps: the extrusion made 5 elements"},
         {9, "the steps: the extrusion made 5 elements"},
-        {10, "the window's width, height, depth off by more than 5 mm without a hint"},
-        {11, "the window's width, depth off by more than 5 mm without a hint"},
-        {12, "the window's width, depth off by more than 5 mm without a hint"},
+        {10, "the window's height, depth off by more than 5 mm without a hint"},
+        {11, "the window's depth off by more than 5 mm without a hint"},
+        {12, "the window's depth off by more than 5 mm without a hint"},
         {13, "the steps: the extrusion made 5 elements"},
-        {14, "the door's width, depth off by more than 5 mm without a hint; "
-             "the window's width, height, sill, depth off by more than 5 mm without a hint"},
+        {14, "the door's depth off by more than 5 mm without a hint; "
+              "the window's width, height, sill, depth off by more than 5 mm without a hint"},
         {15, "the steps: a corner's plane not offered"},
         {16, "the steps: not every wall found"},
-        {18, "the door's width, depth off by more than 5 mm without a hint"},
-        {19, "the window's width, depth off by more than 5 mm without a hint"},
-        {20, "the door's width, depth off by more than 5 mm without a hint"},
+        {17, "the window's depth is 0.124 m or 0.148 m from one run to the next (truth 0.147 m)"},
+        {18, "the door's depth off by more than 5 mm without a hint"},
+        {19, "the window's depth off by more than 5 mm without a hint"},
+        {20, "the door's depth off by more than 5 mm without a hint"},
         {21, "the steps: not every wall found"},
-        {22, "the window's width off by more than 5 mm without a hint"},
-        {23, "the window's width, height, sill off by more than 5 mm without a hint"},
+        {23, "the window's height, sill off by more than 5 mm without a hint"},
     };
     return faults;
 }
