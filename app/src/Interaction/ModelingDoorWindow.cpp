@@ -19,8 +19,11 @@
 #include <QSpinBox>
 #include <QStringList>
 
+#include <Eigen/Eigenvalues>
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -223,18 +226,32 @@ bool OpeningElement::snap_sides_to_regions(const ElementPick& pick, const Vec3d&
         Vec3d point, normal, hit;
     };
     SideHit hits[4];
+    // Each side's face is looked for from where the front was dropped outwards: the nearest
+    // face on that side of the drop point bounds the opening. Searched from the box's side
+    // instead, the result depended on where in the opening the drop landed (from a steep view
+    // it lands anywhere in the opening's height): a box reaching past the head found the
+    // ceiling or nothing, and its opening then cut the wall in two.
+    const Vec3d middle = m_elementToWorld.transform_point(Vec3d(hit[0], hit[1], -0.5 * m_depth));
     for (int k = 0; k < 4; ++k) {
         const double size = (k % 2 == 0) ? m_width : m_height;
-        int r = search_region_along_line(sidePoint[k], sideNormal[k], 70.0, 1.5 * size, 0.125 * size,
-                                         0.25 * m_depth, 0.5 * m_depth, 0.6);
+        const Vec3d from = sidePoint[k] + sideNormal[k] * ((middle - sidePoint[k]) | sideNormal[k]);
+        // The first planar region outwards that faces into the opening (its normal along the
+        // side's, as a face scanned from the room or the opening has it): the head seen from a
+        // drop just below it is not the bottom.
+        int r = -1;
+        for (double t = 0.0; t < 2.0 * size && r == -1; t += 0.25 * m_depth) {
+            const int found = find_dominant_region(from - sideNormal[k] * t, 0.5 * m_depth, 0.6, 70.0, sideNormal[k]);
+            if (found != -1 && (mp_regionGraph->plane_normal(found) | sideNormal[k]) > 0.0) r = found;
+        }
         // A reveal seen at a grazing angle is a planar region with few points: too few in the
         // search spheres for the density search, and still the face the side belongs on.
         if (r == -1)
-            r = find_region_plane_along_line(sidePoint[k], sideNormal[k], 1.5 * size, 0.125 * size,
+            r = find_region_plane_along_line(from, sideNormal[k], 2.0 * size, 0.0,
                                              0.5 * ((k % 2 == 0) ? m_height : m_width));
         if (r == -1 || !mp_regionGraph) continue;
-        const Vec3d rp = mp_regionGraph->plane_point(r);
-        const Vec3d rn = mp_regionGraph->plane_normal(r);
+        Vec3d rp = mp_regionGraph->plane_point(r);
+        Vec3d rn = mp_regionGraph->plane_normal(r);
+        fit_side_plane(k, r, sidePoint[k], rp, rn);
         if (std::abs(rn | sideNormal[k]) < 0.001) continue;
         Vec3d h;
         if (!intersect_line_plane(sidePoint[k], sideNormal[k], rp, rn, h)) continue;
@@ -286,8 +303,10 @@ bool OpeningElement::move_side(const ElementPick& pick, int modifiers, const Vec
     if (!pick.picked || !mp_regionGraph) return false;
     const int r = find_dominant_region(door_window_vec(pick.point), 0.25 * m_depth, 0.6, 0.0, std::nullopt);
     if (r == -1) return false;
-    const Vec3d rp = mp_regionGraph->plane_point(r);
-    const Vec3d rn = mp_regionGraph->plane_normal(r);
+    Vec3d rp = mp_regionGraph->plane_point(r);
+    Vec3d rn = mp_regionGraph->plane_normal(r);
+    Vec3d sidePoint, sideNormal;
+    if (get_region_plane(region, sidePoint, sideNormal)) fit_side_plane(region, r, sidePoint, rp, rn);
     if (pairSide) return place_side_pair(rp, region == kLeft, x);
     if (!project_region(region, rp, rn)) return false;
     set_region_state(region, ElementRegionState::kAttached, r, rp, rn);
@@ -341,10 +360,11 @@ bool OpeningElement::snap_back_to_region(const Vec3d& v)
 
     // Nothing behind the opening (no leaf, no pane scanned): the opening ends where the reveals
     // the sides lie on end. Every reveal ends at the wall's far face, and the cloud
-    // may stop short of it on any one of them (a reveal seen at a grazing angle holds a few
-    // rows of points), so the deepest point of the reveals that agree is the far face. A side
-    // whose region runs on well beyond the others (a floor going on past the threshold) does
-    // not agree: its depth lies more than kRunOnDepth beyond the median of the sides' depths.
+    // may stop short of it on any of them (a reveal seen at a grazing angle holds a few
+    // rows of points, or only its front part forms the planar region), so the deepest point of
+    // the reveals that agree is the far face, however many stop short. A side whose region
+    // runs on well beyond the others (a floor going on past the threshold) does not agree: its
+    // depth lies more than kRunOnDepth beyond the next deeper one's.
     Vec3d f, n;
     if (!get_region_plane(kFront, f, n)) return false;
     std::vector<double> depths;
@@ -357,12 +377,10 @@ bool OpeningElement::snap_back_to_region(const Vec3d& v)
         if (d > 0.0) depths.push_back(d);
     }
     if (depths.empty()) return false;
-    std::sort(depths.begin(), depths.end());
-    const std::size_t m = depths.size();
-    const double median = (m % 2 == 1) ? depths[m / 2] : 0.5 * (depths[m / 2 - 1] + depths[m / 2]);
-    double depth = 0.0;
-    for (const double d : depths)
-        if (d <= median + kRunOnDepth) depth = d;
+    std::sort(depths.begin(), depths.end(), std::greater<double>());
+    std::size_t deepest = 0;
+    while (deepest + 1 < depths.size() && depths[deepest] > depths[deepest + 1] + kRunOnDepth) ++deepest;
+    const double depth = depths[deepest];
     if (depth < 0.01) return false;
     const Vec3d point = f + n * depth;
     if (!project_region(kBack, point, v)) return false;
@@ -382,7 +400,7 @@ int OpeningElement::find_region_plane_along_line(const Vec3d& origin, const Vec3
     for (std::uint64_t r = 0; r < mp_regionGraph->node_count(); ++r) {
         const Vec3d rn = mp_regionGraph->plane_normal(r);
         const double along = rn | d;
-        if (std::abs(along) < minCos) continue;
+        if (along < minCos) continue;
         const double t = ((mp_regionGraph->plane_point(r) - origin) | rn) / along;
         if (t < -before || t > after || (best != -1 && std::abs(t) >= std::abs(bestT))) continue;
         const Vec3d hit = origin + d * t;
@@ -392,7 +410,7 @@ int OpeningElement::find_region_plane_along_line(const Vec3d& origin, const Vec3
             const Vec3f& q = points[i];
             const Vec3d p(q[0], q[1], q[2]);
             const double z = m_worldToElement.transform_point(p)[2];
-            if (z > 0.02 || z < -kMaxRevealDepth || (p - hit).norm() > reach) continue;
+            if (z > -0.01 || z < -kMaxRevealDepth || (p - hit).norm() > reach) continue;
             if (++near >= 3) break;
         }
         if (near < 3) continue;
@@ -400,6 +418,112 @@ int OpeningElement::find_region_plane_along_line(const Vec3d& origin, const Vec3
         bestT = t;
     }
     return best;
+}
+
+bool OpeningElement::fit_side_plane(int side, int region, const Vec3d& near, Vec3d& point, Vec3d& normal) const
+{
+    if (side < kLeft || side > kTop || !mp_regionGraph || !mp_pointData || !mp_pointData->points() || region < 0 ||
+        std::uint64_t(region) >= mp_regionGraph->node_count())
+        return false;
+    const std::vector<Vec3f>& points = *mp_pointData->points();
+    const Vec3d rp = mp_regionGraph->plane_point(region);
+    Vec3d rn = mp_regionGraph->plane_normal(region);
+    if (!(rn.norm() > 0.0)) return false;
+    rn.normalize();
+    // The element axis the side runs along (y for the left and right sides, x for the others)
+    // and how far from its middle the face may reach.
+    const int along = (side == kLeft || side == kRight) ? 1 : 0;
+    const double reach = 1.5 * (along == 1 ? m_height : m_width) + kMaxRevealDepth;
+    const double middle = m_worldToElement.transform_point(near)[along];
+    struct Sample
+    {
+        Vec3d p;
+        double a, z;
+    };
+    std::vector<Sample> zone;
+    double aMin = 1e300, aMax = -1e300, zMin = 1e300, zMax = -1e300;
+    for (std::uint64_t i : mp_regionGraph->points(std::uint64_t(region))) {
+        if (i >= points.size()) continue;
+        const Vec3d p = door_window_vec(points[i]);
+        if (std::abs((p - rp) | rn) > kRevealBand) continue;
+        const Vec3d e = m_worldToElement.transform_point(p);
+        if (e[2] > 0.02 || e[2] < -kMaxRevealDepth || std::abs(e[along] - middle) > reach) continue;
+        zone.push_back({p, e[along], e[2]});
+        aMin = std::min(aMin, e[along]), aMax = std::max(aMax, e[along]);
+        zMin = std::min(zMin, e[2]), zMax = std::max(zMax, e[2]);
+    }
+    if (zone.size() < std::size_t(kMinRevealPoints)) return false;
+    // The face's ends: at most kCornerMargin, and never more than a fifth of its extent.
+    const double marginA = std::min(kCornerMargin, 0.2 * (aMax - aMin));
+    const double marginZ = std::min(kCornerMargin, 0.2 * (zMax - zMin));
+    // Fitted, then refitted without the points the fit leaves farther off than the scan's
+    // noise explains, until none is left out. A fit whose points lie along a line (a sparse
+    // reveal keeps one scan column once its ends are left out) gives no plane.
+    Vec3d lineCentre(0.0, 0.0, 0.0), lineDirection(0.0, 0.0, 0.0);
+    bool line = false;
+    const auto fit = [&](std::vector<Vec3d> kept, Vec3d& centroid, Vec3d& n) {
+        for (int pass = 0; pass < 6; ++pass) {
+            if (kept.size() < std::size_t(kMinRevealPoints)) return false;
+            Eigen::Vector3d mean = Eigen::Vector3d::Zero();
+            for (const Vec3d& p : kept) mean += Eigen::Vector3d(p[0], p[1], p[2]);
+            mean /= double(kept.size());
+            Eigen::Matrix3d cov = Eigen::Matrix3d::Zero();
+            for (const Vec3d& p : kept) {
+                const Eigen::Vector3d q = Eigen::Vector3d(p[0], p[1], p[2]) - mean;
+                cov += q * q.transpose();
+            }
+            const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(cov);
+            if (solver.info() != Eigen::Success) return false;
+            centroid = Vec3d(mean[0], mean[1], mean[2]);
+            if (std::sqrt(std::max(0.0, solver.eigenvalues()[1]) / double(kept.size())) < kMinRevealSpread) {
+                const Eigen::Vector3d u = solver.eigenvectors().col(2);
+                lineCentre = centroid;
+                lineDirection = Vec3d(u[0], u[1], u[2]).normalized();
+                line = true;
+                return false;
+            }
+            const Eigen::Vector3d v = solver.eigenvectors().col(0);
+            n = Vec3d(v[0], v[1], v[2]).normalized();
+            double squares = 0.0;
+            for (const Vec3d& p : kept) squares += std::pow((p - centroid) | n, 2);
+            const double limit = std::max(0.002, 2.5 * std::sqrt(squares / double(kept.size())));
+            const std::size_t before = kept.size();
+            kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                      [&](const Vec3d& p) { return std::abs((p - centroid) | n) > limit; }),
+                       kept.end());
+            if (kept.size() == before) return true;
+        }
+        return true;
+    };
+    // The face's ends left out along it and across the wall; where that leaves too few
+    // points or a line, only along it (the fit then leaves the front's and back's points out).
+    std::vector<Vec3d> inside, alongOnly;
+    for (const Sample& s : zone) {
+        if (s.a < aMin + marginA || s.a > aMax - marginA) continue;
+        alongOnly.push_back(s.p);
+        if (s.z >= zMin + marginZ && s.z <= zMax - marginZ) inside.push_back(s.p);
+    }
+    Vec3d centroid(0.0, 0.0, 0.0), n = rn;
+    const bool fitted = fit(inside, centroid, n) || fit(alongOnly, centroid, n);
+    if (!fitted) {
+        // The face's points lie along one line (a reveal seen at a grazing angle keeps a
+        // single scan column): the scan fixes the line only, and the face is taken through it
+        // square to the wall, as reveals are built; a line running across the wall gives the
+        // plane through it nearest to the region's.
+        if (!line) return false;
+        const Vec3d across = m_elementToWorld.transform_vector(Vec3d(0.0, 0.0, 1.0)).normalized();
+        n = std::abs(lineDirection | across) < 0.5 ? (lineDirection % across) : rn - lineDirection * (rn | lineDirection);
+        if (!(n.norm() > 1e-9)) return false;
+        n.normalize();
+        centroid = lineCentre;
+    }
+    if ((n | rn) < 0.0) n = -n;
+    // A plane fitted far off the region's is a fit of something else; through a single line,
+    // the region's plane is no guide to compare with.
+    if (fitted && (n | rn) < std::cos(kMaxRefitAngleDeg * M_PI / 180.0)) return false;
+    point = centroid;
+    normal = n;
+    return true;
 }
 
 double OpeningElement::region_depth_behind_front(int region, const Vec3d& near, double reach) const
@@ -572,7 +696,7 @@ void DoorElement::applyConfigValues(const ElementConfigValues& values, bool& cha
 bool DoorElement::integrate(SurfaceElementMap& map)
 {
     std::vector<std::shared_ptr<SurfaceElement>> created;
-    const bool ok = integrate_element_sides(*this, map, created);
+    const bool ok = integrate_element_sides(*this, map, created, &m_integrationProblem);
     if (!ok) return false;
     for (const auto& element : created) {
         ArchitecturalElementProperties& info = element->architectural_info;
@@ -712,7 +836,7 @@ void WindowElement::applyConfigValues(const ElementConfigValues& values, bool& c
 bool WindowElement::integrate(SurfaceElementMap& map)
 {
     std::vector<std::shared_ptr<SurfaceElement>> created;
-    const bool ok = integrate_element_sides(*this, map, created);
+    const bool ok = integrate_element_sides(*this, map, created, &m_integrationProblem);
     if (!ok) return false;
     for (const auto& element : created) {
         ArchitecturalElementProperties& info = element->architectural_info;

@@ -78,19 +78,37 @@ public:
     // are attached to end (the deepest of those that agree).
     bool snap_back_to_region(const Vec3d& v);
     // The planar region whose plane the line (origin, direction) meets nearest to origin, for t
-    // in [-before, after], that is nearly parallel to the plane the line is normal to and has
-    // member points within `reach` of the meeting point, in or behind the front (at most
-    // kMaxRevealDepth). For reveals too sparsely scanned for the density search. -1 for none.
+    // in [-before, after], that is nearly parallel to the plane the line is normal to, faces
+    // along the direction (its normal within 30 degrees of it) and has
+    // member points within `reach` of the meeting point behind the front (at most
+    // kMaxRevealDepth; a floor or ceiling meeting the wall in the room is no side). For reveals
+    // too sparsely scanned for the density search. -1 for none.
     int find_region_plane_along_line(const Vec3d& origin, const Vec3d& direction, double before, double after,
                                      double reach) const;
     // How deep behind the front (along the first wall's normal) the planar region's deepest
     // point near the given one lies, at most kMaxRevealDepth; -1 without members there.
     double region_depth_behind_front(int region, const Vec3d& near, double reach) const;
+    // The plane of the side's face fitted from the points of the planar region that belong to
+    // it: those behind the front (at most kMaxRevealDepth) within kRevealBand of the region's
+    // plane and near the side's middle `near` along the side, less the ones within
+    // kCornerMargin of the face's ends (the corners it shares with the front, the back and
+    // the neighbouring sides, where the region picks up a few of their points) and those the
+    // fit leaves far off. The region's own plane tilts with every such corner point. False,
+    // point and normal untouched, with fewer than kMinRevealPoints points left or a fit more
+    // than kMaxRefitAngleDeg off the region's plane. Points along a single line give the plane
+    // through it square to the wall. The normal keeps the region's sign.
+    bool fit_side_plane(int side, int region, const Vec3d& near, Vec3d& point, Vec3d& normal) const;
 
     static constexpr double kMaxRevealDepth = 0.6;
-    // How far beyond the median of the reveals' depths a reveal may end and still be taken
-    // for one of the opening's (deeper, it runs on past the wall).
+    // How far beyond the next deeper reveal a reveal may end and still be taken for one of
+    // the opening's (deeper, it runs on past the wall).
     static constexpr double kRunOnDepth = 0.02;
+    static constexpr double kRevealBand = 0.05;
+    static constexpr double kCornerMargin = 0.03;
+    static constexpr int kMinRevealPoints = 8;
+    // The least spread (rms, m) of a side's points across their main direction for a plane.
+    static constexpr double kMinRevealSpread = 0.005;
+    static constexpr double kMaxRefitAngleDeg = 25.0;
 
     double width() const { return m_width; }
     double height() const { return m_height; }

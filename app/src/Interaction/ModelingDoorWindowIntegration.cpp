@@ -10,7 +10,9 @@
 #include "OpenGL/MeshRenderObject.h"
 #include "Utils/LogStream.h"
 
+#include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 
 #include <iostream>
 
@@ -52,14 +54,90 @@ bool door_cut_closest_on_mesh(const TriMeshd& mesh, const Vec3d& q, Vec3d& close
     return found;
 }
 
+QString door_cut_tr(const char* text) { return QCoreApplication::translate("ModelingElements", text); }
+
+// Whether the point (x, y) lies inside the closed polygon of (x, y) points.
+bool door_cut_inside(const std::vector<Vec2d>& polygon, double x, double y)
+{
+    bool inside = false;
+    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const Vec2d& a = polygon[i];
+        const Vec2d& b = polygon[j];
+        if ((a[1] > y) != (b[1] > y) && x < a[0] + (y - a[1]) * (b[0] - a[0]) / (b[1] - a[1])) inside = !inside;
+    }
+    return inside;
+}
+
+// Whether the segments ab and cd cross.
+bool door_cut_crossing(const Vec2d& a, const Vec2d& b, const Vec2d& c, const Vec2d& d)
+{
+    const auto side = [](const Vec2d& p, const Vec2d& q, const Vec2d& r) {
+        return (q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0]);
+    };
+    const double d1 = side(a, b, c), d2 = side(a, b, d), d3 = side(c, d, a), d4 = side(c, d, b);
+    return ((d1 > 0.0) != (d2 > 0.0)) && ((d3 > 0.0) != (d4 > 0.0));
+}
+
+// Why the wall refused the opening's region, and what to do: the sides of the box whose edge
+// on the wall lies wholly outside the wall's outline (both corners outside, no crossing) reach
+// past its edge (two such sides cut the wall apart); without those, the merge's own reason.
+QString door_cut_refusal(const ModelingElementBase& element, const SurfaceElement& wall, int region,
+                         const QString& mergeError)
+{
+    static const char* const kSideNames[4] = {QT_TRANSLATE_NOOP("ModelingElements", "Left"),
+                                              QT_TRANSLATE_NOOP("ModelingElements", "Bottom"),
+                                              QT_TRANSLATE_NOOP("ModelingElements", "Right"),
+                                              QT_TRANSLATE_NOOP("ModelingElements", "Top")};
+    std::vector<Vec2d> outline;
+    if (!wall.boundaries.empty())
+        for (const ConstraintVertex& v : wall.boundaries.front().vertices) {
+            const Vec3d e = element.worldToElement().transform_point(Vec3d(v.position));
+            outline.emplace_back(e[0], e[1]);
+        }
+    // The box's corners 0..3 lie on the front, 4..7 on the back (in the same order): 0 and 1
+    // on the left, 1 and 2 at the top, 2 and 3 on the right, 3 and 0 at the bottom.
+    const int offset = region == ModelingElementBase::kFront ? 0 : 4;
+    static const int kSideCorners[4][2] = {{0, 1}, {3, 0}, {2, 3}, {1, 2}};
+    QStringList outside;
+    if (outline.size() >= 3 && element.mesh().n_vertices() == 8)
+        for (int k = 0; k < 4; ++k) {
+            const Vec3d p = element.mesh().point(OpenMesh::VertexHandle(offset + kSideCorners[k][0]));
+            const Vec3d q = element.mesh().point(OpenMesh::VertexHandle(offset + kSideCorners[k][1]));
+            const Vec2d a(p[0], p[1]), b(q[0], q[1]);
+            bool beyond = !door_cut_inside(outline, a[0], a[1]) && !door_cut_inside(outline, b[0], b[1]);
+            for (size_t i = 0; beyond && i < outline.size(); ++i)
+                if (door_cut_crossing(a, b, outline[i], outline[(i + 1) % outline.size()])) beyond = false;
+            if (beyond) outside << door_cut_tr(kSideNames[k]);
+        }
+    if (!outside.isEmpty())
+        return door_cut_tr(QT_TRANSLATE_NOOP("ModelingElements", "The opening reaches past the wall's edge (%1) and would cut the wall apart.")).arg(outside.join(QStringLiteral(", "))) +
+               QStringLiteral(" ") +
+               door_cut_tr(QT_TRANSLATE_NOOP("ModelingElements", "Drag that side onto the opening's frame in the scan (with Control along its normal), then accept again."));
+    QString text = door_cut_tr(QT_TRANSLATE_NOOP("ModelingElements", "The wall does not take the opening."));
+    if (!mergeError.isEmpty()) text += QStringLiteral(" (") + mergeError + QStringLiteral(")");
+    return text + QStringLiteral(" ") +
+           door_cut_tr(QT_TRANSLATE_NOOP("ModelingElements", "Drag the front into the opening again, seen straight on, and check that every side lies on the frame, then accept again."));
+}
+
+bool door_cut_refused(const ModelingElementBase& element, const SurfaceElement& wall, int region,
+                      const QString& mergeError, QString* problem)
+{
+    if (problem) *problem = door_cut_refusal(element, wall, region, mergeError);
+    return false;
+}
+
 }  // namespace
 
 bool integrate_element_boundary(const ModelingElementBase& element, SurfaceElementMap& map, int32_t wallId,
-                                int region, std::vector<Vec3d>& points)
+                                int region, std::vector<Vec3d>& points, QString* problem)
 {
     points.clear();
     const std::shared_ptr<SurfaceElement> wall = map.get_element(wallId);
-    if (!wall) return false;
+    if (!wall) {
+        if (problem)
+            *problem = door_cut_tr(QT_TRANSLATE_NOOP("ModelingElements", "A chosen wall is no longer in the model. Choose the walls again."));
+        return false;
+    }
     SurfaceElement work(-1, *wall);
     const TriMeshd wallMesh = wall->mesh;
 
@@ -72,7 +150,7 @@ bool integrate_element_boundary(const ModelingElementBase& element, SurfaceEleme
     std::vector<uint64_t> ids;
     if (!merge_boundaries(work, door_cut_polygon(f), &error, &ids)) {
         LOG_DEBUG_STREAM("Unable to add boundary: " << region << ". rolling back" << std::endl);
-        return false;
+        return door_cut_refused(element, *wall, region, error, problem);
     }
     // Put the polygon onto the wall surface, starting from the vertex the merge made of it.
     for (size_t i = 0; i < f.size(); ++i) {
@@ -88,7 +166,7 @@ bool integrate_element_boundary(const ModelingElementBase& element, SurfaceEleme
     }
     if (!merge_boundaries(*wall, door_cut_polygon(f), &error, &ids)) {
         LOG_DEBUG_STREAM("Unable to add boundary: " << region << ". rolling back" << std::endl);
-        return false;
+        return door_cut_refused(element, *wall, region, error, problem);
     }
 
     // Find the wall's new hole in the watertight model of all elements.
@@ -151,12 +229,15 @@ bool integrate_element_boundary(const ModelingElementBase& element, SurfaceEleme
 }
 
 bool integrate_element_sides(const ModelingElementBase& element, SurfaceElementMap& map,
-                             std::vector<std::shared_ptr<SurfaceElement>>& created)
+                             std::vector<std::shared_ptr<SurfaceElement>>& created, QString* problem)
 {
     created.clear();
+    if (problem) problem->clear();
     const auto& interfaces = element.interfaces();
     if (static_cast<int>(interfaces.size()) != element.requiredInterfaces()) {
         LOG_ERROR_STREAM("Unable to integrate. Interfaces defined: " << interfaces.size() << std::endl);
+        if (problem)
+            *problem = door_cut_tr(QT_TRANSLATE_NOOP("ModelingElements", "Not every wall of the opening is chosen. Choose the missing wall, then accept again."));
         return false;
     }
 
@@ -175,7 +256,7 @@ bool integrate_element_sides(const ModelingElementBase& element, SurfaceElementM
     for (int k = 0; k < interfaceRegions; ++k) {
         const int region = ModelingElementBase::kFront + k;
         std::vector<Vec3d> points;
-        if (!integrate_element_boundary(element, map, interfaces[k].surfaceId, region, points)) return rollBack();
+        if (!integrate_element_boundary(element, map, interfaces[k].surfaceId, region, points, problem)) return rollBack();
         if (points.empty()) continue;
         std::vector<OpenMesh::VertexHandle> corners;
         if (!element.get_region_boundary(region, corners) || corners.size() != points.size()) continue;
@@ -201,6 +282,9 @@ bool integrate_element_sides(const ModelingElementBase& element, SurfaceElementM
         QString error;
         if (!merge_boundaries(*side, door_cut_polygon(polygon), &error, nullptr)) {
             LOG_DEBUG_STREAM("Unable to add side " << region << ". rolling back." << std::endl);
+            if (problem)
+                *problem = door_cut_tr(QT_TRANSLATE_NOOP("ModelingElements", "A side of the opening has no area (%1).")).arg(error) + QStringLiteral(" ") +
+                           door_cut_tr(QT_TRANSLATE_NOOP("ModelingElements", "Drag the front into the opening again, seen straight on, and check that every side lies on the frame, then accept again."));
             return rollBack();
         }
         created.push_back(side);

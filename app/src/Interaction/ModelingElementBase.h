@@ -13,6 +13,8 @@
 #include "Geometry/Polygon3D.h"
 #include "Utils/VectorTypes.h"
 
+#include <QString>
+
 #include <optional>
 #include <vector>
 
@@ -110,6 +112,9 @@ public:
     virtual void updateHover(const ElementPick& pick, int modifiers) = 0;
     virtual void drag(const ElementPick& pick, int modifiers) = 0;
     virtual bool integrate(SurfaceElementMap& map) = 0;
+    // Why the last integrate failed and what the user can do about it; empty when it did not
+    // fail or gave no reason.
+    const QString& integrationProblem() const { return m_integrationProblem; }
     virtual void updateHelpText(ToolPanel* hud) = 0;
     // Takes the settings of the configuration widget; the base changes nothing.
     virtual void applyConfig(QWidget* configWidget, bool& changed);
@@ -164,6 +169,7 @@ protected:
     Vec3d up_direction() const;
 
     int m_requiredInterfaces;
+    QString m_integrationProblem;
     std::vector<ElementInterface> m_interfaces;
     TemplateMesh m_mesh;
     Matrix4x4 m_elementToWorld;

@@ -45,7 +45,9 @@ void MainWindow::slotAddElement()
         slotSaveProject();
         AppData::instance().pushState();
     } else {
-        showWarningBox(tr("Invalid placement"), tr("Unable to integrate modeled element."));
+        QString text = tr("Unable to integrate modeled element.");
+        if (element && !element->integrationProblem().isEmpty()) text += QStringLiteral("\n") + element->integrationProblem();
+        showWarningBox(tr("Invalid placement"), text);
     }
     tool->reset();
     slotUpdateSurfaceBoundaryTree();

@@ -8,6 +8,7 @@
 #include "PointCloud/PointData.h"
 #include "PointCloud/ReferenceFrame.h"
 
+#include <Eigen/Eigenvalues>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -74,7 +75,8 @@ struct DragTestFrameOptions
     // The scan's rows on the reveals as a scanner leaves them: deeper rows on the reveals and
     // the lintel closer together (twice as many from 0.12 on), or the left reveal's last row
     // short of its end and the floor running on 0.4 beyond the wall.
-    enum Rows { kEven, kDenserDeep, kShortLeftRunningFloor } rows = kEven;
+    // Or both reveals' regions only their rows near the front (0.04 and 0.02 deep).
+    enum Rows { kEven, kDenserDeep, kShortLeftRunningFloor, kShortReveals } rows = kEven;
 };
 
 struct DragTestFrame
@@ -96,11 +98,14 @@ struct DragTestFrame
             dense = even;
             for (int k = 6; k <= 10; ++k) dense.push_back(0.02 * k);
             const bool denser = options.rows == DragTestFrameOptions::kDenserDeep;
-            const std::vector<double> shortLeft = {0.013, 0.052, 0.091, 0.130, 0.171};
+            const bool shortBoth = options.rows == DragTestFrameOptions::kShortReveals;
+            const std::vector<double> shortLeft =
+                shortBoth ? std::vector<double>{0.0, 0.02, 0.04} : std::vector<double>{0.013, 0.052, 0.091, 0.130, 0.171};
             left = drag_test_rows(cloud, graph, Vec3d(-0.45, 0.0, 0.0), Y, Z, denser ? dense : shortLeft, 101, X);
-            right = drag_test_rows(cloud, graph, Vec3d(0.45, 0.0, 0.0), Y, Z, denser ? dense : even, 101, -X);
+            right = drag_test_rows(cloud, graph, Vec3d(0.45, 0.0, 0.0), Y, Z,
+                                   denser ? dense : shortBoth ? std::vector<double>{0.0, 0.02} : even, 101, -X);
             lintel = drag_test_rows(cloud, graph, Vec3d(-0.45, 0.0, 2.0), Y, X, denser ? dense : even, 46, -Z);
-            floor = drag_test_patch(cloud, graph, Vec3d(-1.0, -0.5, 0.0), X, Y, 101, denser ? 36 : 56, Z);
+            floor = drag_test_patch(cloud, graph, Vec3d(-1.0, -0.5, 0.0), X, Y, 101, denser || shortBoth ? 36 : 56, Z);
         } else {
             left = options.grazingLeft ? drag_test_patch(cloud, graph, Vec3d(-0.45, 0.0, 0.0), Y, Z, 2, 14, X, 0.2, 0.15)
                                        : drag_test_patch(cloud, graph, Vec3d(-0.45, 0.0, 0.0), Y, Z, 11, 101, X);
@@ -200,6 +205,36 @@ void drag_test_expect_box(const OpeningElement& door, double x0, double x1, doub
     }
 }
 
+// Adds the points to the region and sets its plane to the least-squares plane of all its
+// members, as the processing fits it.
+void drag_test_add_to_region(PointData& cloud, RegionGraphFixture& graph, int label, const std::vector<Vec3d>& extra)
+{
+    size_t k = cloud.size();
+    cloud.resize(k + extra.size());
+    const Vec3d normal = graph.planeNormals[size_t(label)];
+    for (const Vec3d& p : extra) {
+        (*cloud.points())[k] = Vec3f(float(p[0]), float(p[1]), float(p[2]));
+        (*cloud.normals())[k] = Vec3f(float(normal[0]), float(normal[1]), float(normal[2]));
+        (*cloud.labels())[k] = label;
+        graph.members[size_t(label)].push_back(k++);
+    }
+    Eigen::Vector3d mean = Eigen::Vector3d::Zero();
+    const auto& members = graph.members[size_t(label)];
+    for (auto i : members) mean += Eigen::Vector3d((*cloud.points())[i][0], (*cloud.points())[i][1], (*cloud.points())[i][2]);
+    mean /= double(members.size());
+    Eigen::Matrix3d cov = Eigen::Matrix3d::Zero();
+    for (auto i : members) {
+        const Eigen::Vector3d q = Eigen::Vector3d((*cloud.points())[i][0], (*cloud.points())[i][1], (*cloud.points())[i][2]) - mean;
+        cov += q * q.transpose();
+    }
+    const Eigen::Vector3d v = Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(cov).eigenvectors().col(0);
+    Vec3d n(v[0], v[1], v[2]);
+    if ((n | normal) < 0.0) n = -n;
+    graph.planePoints[size_t(label)] = Vec3d(mean[0], mean[1], mean[2]);
+    graph.planeNormals[size_t(label)] = n;
+    cloud.build_kdtree();
+}
+
 }  // namespace
 
 TEST(ModelingDoorWindowDrag, FrontDragSnapsSidesAndBackToTheFrame)
@@ -234,7 +269,9 @@ TEST(ModelingDoorWindowDrag, SparseRevealsAndNoLeafStillGiveTheOpening)
                           {"both", {false, true}},
                           {"deeper rows closer together", {false, false, DragTestFrameOptions::kDenserDeep}},
                           {"a short reveal and a floor running on",
-                           {false, false, DragTestFrameOptions::kShortLeftRunningFloor}}};
+                           {false, false, DragTestFrameOptions::kShortLeftRunningFloor}},
+                          {"both reveals short, the lintel and the threshold whole",
+                           {false, false, DragTestFrameOptions::kShortReveals}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DragTestFrame scene(c.options);
@@ -389,4 +426,145 @@ TEST(ModelingDoorWindowDrag, WindowFillsTheFrameAndKeepsItsFixedDepth)
     drag_test_front_drag(*free, 0.0, 1.0);
     drag_test_expect_box(*free, -0.45, 0.45, 0.0, 2.0, 0.2);
     EXPECT_EQ(free->mesh().m_regionStates[5].regionIndex, scene.leaf);
+}
+
+// A reveal's planar region also holds a few points of the faces it meets at its corners (the
+// wall's face beside the opening, the lintel, the threshold), and its plane, fitted from all
+// of them, is tilted and shifted off the reveal. The sides still lie on the reveals, the top
+// on the lintel: each is fitted from the points that belong to its own face.
+TEST(ModelingDoorWindowDrag, CornerPointsOfTheNeighboursDoNotTiltTheSides)
+{
+    struct Case
+    {
+        const char* name;
+        int side;
+        std::vector<Vec3d> extra;
+    };
+    std::vector<Vec3d> wallBesideRight, lintelAtRight, wallBesideLeft, floorAtLeft, revealsAtLintel;
+    for (int j = 0; j <= 20; ++j)
+        for (const double x : {0.46, 0.47, 0.48}) wallBesideRight.push_back(Vec3d(x, 0.0, 0.1 * j));
+    for (int i = 0; i <= 10; ++i)
+        for (const double x : {0.42, 0.435}) lintelAtRight.push_back(Vec3d(x, 0.02 * i, 2.0));
+    for (int j = 0; j <= 20; ++j)
+        for (const double x : {-0.465, -0.48, -0.495}) wallBesideLeft.push_back(Vec3d(x, 0.0, 0.1 * j));
+    for (int i = 0; i <= 5; ++i)
+        for (const double x : {-0.43, -0.41}) floorAtLeft.push_back(Vec3d(x, 0.03 * i, 0.0));
+    for (int i = 0; i <= 4; ++i)
+        for (const double z : {1.96, 1.97, 1.98, 1.99})
+            for (const double x : {-0.45, -0.44, 0.44, 0.45}) revealsAtLintel.push_back(Vec3d(x, 0.01 * i, z));
+    std::vector<Vec3d> bothRight = wallBesideRight;
+    bothRight.insert(bothRight.end(), lintelAtRight.begin(), lintelAtRight.end());
+    std::vector<Vec3d> bothLeft = wallBesideLeft;
+    bothLeft.insert(bothLeft.end(), floorAtLeft.begin(), floorAtLeft.end());
+    const Case cases[] = {{"right reveal: the wall beside it and the lintel", ModelingElementBase::kRight, bothRight},
+                          {"left reveal: the wall beside it and the threshold", ModelingElementBase::kLeft, bothLeft},
+                          {"lintel: both reveals near the front", ModelingElementBase::kTop, revealsAtLintel}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DragTestFrame scene({false, false});
+        const int label = c.side == ModelingElementBase::kRight ? scene.right
+                          : c.side == ModelingElementBase::kLeft ? scene.left
+                                                                  : scene.lintel;
+        drag_test_add_to_region(scene.cloud, scene.graph, label, c.extra);
+        // The fault this guards: the region's own plane lies well off the face's corners.
+        double off = 0.0;
+        for (const double a : {0.0, 1.0})
+            for (const double y : {0.0, 0.2}) {
+                const Vec3d corner = c.side == ModelingElementBase::kTop ? Vec3d(a == 0.0 ? -0.45 : 0.45, y, 2.0)
+                                                                         : Vec3d(c.side == ModelingElementBase::kLeft ? -0.45 : 0.45, y, 2.0 * a);
+                off = std::max(off, std::abs((corner - scene.graph.planePoints[size_t(label)]) | scene.graph.planeNormals[size_t(label)]));
+            }
+        ASSERT_GT(off, 0.004);
+        auto door = scene.door(1);
+        drag_test_front_drag(*door, 0.05, 1.0);
+        const auto corners = drag_test_corners(*door);
+        const double xs[8] = {-0.45, -0.45, 0.45, 0.45, -0.45, -0.45, 0.45, 0.45};
+        const double zs[8] = {0.0, 2.0, 2.0, 0.0, 0.0, 2.0, 2.0, 0.0};
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_NEAR(corners[size_t(i)][0], xs[i], 0.001) << "vertex " << i;
+            EXPECT_NEAR(corners[size_t(i)][1], i < 4 ? 0.0 : 0.2, 0.001) << "vertex " << i;
+            EXPECT_NEAR(corners[size_t(i)][2], zs[i], 0.001) << "vertex " << i;
+        }
+        EXPECT_EQ(door->mesh().m_regionStates[size_t(c.side)].regionIndex, label);
+    }
+}
+
+// Wherever in the opening the front is dropped (from a steep view the drop lands anywhere in
+// the opening's height), the sides find the same frame: each is looked for from the drop point
+// outwards, not from where the box's default size puts it (a box reaching past the lintel
+// missed it and cut the wall apart).
+TEST(ModelingDoorWindowDrag, TheDropPointInTheOpeningDoesNotChangeTheBox)
+{
+    const std::pair<double, double> drops[] = {{0.05, 1.0}, {-0.35, 0.15}, {0.35, 1.9}, {0.0, 1.97}, {-0.4, 1.6}};
+    for (const auto& [x, z] : drops) {
+        SCOPED_TRACE(testing::Message() << "dropped at " << x << " " << z);
+        DragTestFrame scene({false, false});
+        auto door = scene.door(1);
+        // Grabbed in the fresh box's middle, dropped at the point.
+        door->updateHover(drag_test_front_ray(0.0, 1.0), 0);
+        ASSERT_EQ(door->activeRegion(), ModelingElementBase::kFront);
+        drag_test_drag(*door, drag_test_front_ray(x, z), 0);
+        drag_test_expect_box(*door, -0.45, 0.45, 0.0, 2.0, 0.2);
+        for (int r : {0, 1, 2, 3, 5})
+            EXPECT_EQ(door->mesh().m_regionStates[size_t(r)].kind, ElementRegionState::kAttached) << r;
+    }
+}
+
+// A reveal seen at a grazing angle can keep a single scan column: its points fix a line only,
+// and the plane its region was given (here turned about the column, by a little or by more
+// than a fitted plane may differ from its region's) is no guide. The side goes through the
+// column square to the wall.
+TEST(ModelingDoorWindowDrag, ARevealOfOneScanColumnIsSquareToTheWall)
+{
+    for (const double degrees : {15.0, 30.0}) {
+        SCOPED_TRACE(degrees);
+        DragTestFrame scene({false, false});
+        // The right reveal's patch: 11 columns across the depth (0.02 apart), 101 points each.
+        std::vector<std::uint64_t>& members = scene.graph.members[size_t(scene.right)];
+        const std::vector<std::uint64_t> all = members;
+        members.assign(all.begin() + 5 * 101, all.begin() + 6 * 101);
+        const double a = degrees * M_PI / 180.0;
+        scene.graph.planePoints[size_t(scene.right)] = Vec3d(0.45, 0.1, 1.0);
+        scene.graph.planeNormals[size_t(scene.right)] = Vec3d(-std::cos(a), std::sin(a), 0.0);
+        auto door = scene.door(1);
+        drag_test_front_drag(*door, 0.05, 1.0);
+        drag_test_expect_box(*door, -0.45, 0.45, 0.0, 2.0, 0.2);
+    }
+}
+
+// A window whose sill the scan does not show, over a floor that ends at the wall in the room:
+// the floor is no side of the opening (none of it lies behind the front), so the bottom stays
+// undefined for the hints to name instead of snapping down to the floor.
+TEST(ModelingDoorWindowDrag, AFloorInTheRoomIsNoSillOfAWindow)
+{
+    PointData cloud;
+    RegionGraphFixture graph;
+    ReferenceFrame frame;
+    const Vec3d X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
+    drag_test_patch(cloud, graph, Vec3d(-0.45, 0.0, 1.0), Y, Z, 11, 51, X);
+    drag_test_patch(cloud, graph, Vec3d(0.45, 0.0, 1.0), Y, Z, 11, 51, -X);
+    drag_test_patch(cloud, graph, Vec3d(-0.45, 0.0, 2.0), X, Y, 46, 11, -Z);
+    drag_test_patch(cloud, graph, Vec3d(-1.0, -1.005, 0.0), X, Y, 101, 51, Z);
+    cloud.build_kdtree();
+    WindowElement window(&cloud, &graph, &frame);
+    ElementConfigValues values;
+    bool changed;
+    window.applyConfigValues(values, changed);
+    window.resetElement();
+    ElementInterface wall;
+    wall.surfaceId = 0x10000;
+    for (const auto& [x, z] : {std::pair{-2.0, 0.0}, {2.0, 0.0}, {2.0, 3.0}, {-2.0, 3.0}})
+        wall.polygon.add_point(Vec3f(float(x), 0.0f, float(z)));
+    ASSERT_TRUE(window.addInterface(wall, Vec3d(0.0, 0.0, 1.5)));
+    window.updateGeometry();
+    drag_test_front_drag(window, 0.05, 1.5);
+    const auto& states = window.mesh().m_regionStates;
+    EXPECT_EQ(states[size_t(ModelingElementBase::kBottom)].kind, ElementRegionState::kUndefined);
+    for (int r : {ModelingElementBase::kLeft, ModelingElementBase::kRight, ModelingElementBase::kTop})
+        EXPECT_EQ(states[size_t(r)].kind, ElementRegionState::kAttached) << r;
+    const auto c = drag_test_corners(window);
+    EXPECT_NEAR(c[0][0], -0.45, 1e-5);
+    EXPECT_NEAR(c[2][0], 0.45, 1e-5);
+    EXPECT_NEAR(c[1][2], 2.0, 1e-5);
+    EXPECT_GT(c[0][2], 0.5);
 }

@@ -201,6 +201,19 @@ TEST(ModelingDoorWindowIntegration, FailuresLeaveTheElementsAsTheyWere)
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("Unable to add boundary: 5. rolling back"), std::string::npos) << log;
     EXPECT_EQ(integration_test_dump(map), before);
+    // The user is told which sides lie past the wall's edges and what to do.
+    EXPECT_EQ(door->integrationProblem().toStdString(),
+              "The opening reaches past the wall's edge (Bottom, Top) and would cut the wall apart. Drag that side "
+              "onto the opening's frame in the scan (with Control along its normal), then accept again.");
+    // The same box on walls that take it: integrated, and no problem is left over.
+    SurfaceElementMap roomy;
+    const int32_t roomyOuter = integration_test_add(roomy, integration_test_wall(0.0));
+    const int32_t roomyInner = integration_test_add(roomy, integration_test_wall(0.25));
+    auto fits = integration_test_element<DoorElement>(frame, roomy, {roomyOuter, roomyInner}, Vec3d(0.0, 0.0, 1.2));
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(fits->integrate(roomy));
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(fits->integrationProblem().isEmpty());
 
     // An element still missing a wall is refused before anything changes.
     auto incomplete = std::make_unique<DoorElement>(nullptr, nullptr, &frame);
@@ -208,8 +221,10 @@ TEST(ModelingDoorWindowIntegration, FailuresLeaveTheElementsAsTheyWere)
     std::vector<std::shared_ptr<SurfaceElement>> created;
     {
         LogLines errors(-2);
-        EXPECT_FALSE(integrate_element_sides(*incomplete, map, created));
+        QString problem;
+        EXPECT_FALSE(integrate_element_sides(*incomplete, map, created, &problem));
         EXPECT_TRUE(errors.has("Unable to integrate. Interfaces defined: 1"));
+        EXPECT_TRUE(problem.startsWith("Not every wall of the opening is chosen.")) << problem.toStdString();
     }
     EXPECT_TRUE(created.empty());
     EXPECT_EQ(integration_test_dump(map), before);
@@ -220,6 +235,7 @@ TEST(ModelingDoorWindowIntegration, FailuresLeaveTheElementsAsTheyWere)
     auto orphan = std::make_unique<WindowElement>(nullptr, nullptr, &frame);
     ASSERT_TRUE(orphan->addInterface(gone, Vec3d(0.0, 0.0, 1.2)));
     EXPECT_FALSE(orphan->integrate(map));
+    EXPECT_TRUE(orphan->integrationProblem().startsWith("A chosen wall is no longer in the model."));
     EXPECT_EQ(integration_test_dump(map), before);
 }
 

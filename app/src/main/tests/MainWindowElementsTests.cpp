@@ -37,8 +37,9 @@ ConstraintVertexVec elt_square(double x0, double y0, double x1, double y1, doubl
 class EltStubOpening : public ModelingElementBase
 {
 public:
-    explicit EltStubOpening(bool* accept, int* integrations)
-        : ModelingElementBase(nullptr, nullptr, nullptr, 1), mp_accept(accept), mp_integrations(integrations)
+    EltStubOpening(bool* accept, int* integrations, const QString* problem = nullptr)
+        : ModelingElementBase(nullptr, nullptr, nullptr, 1), mp_accept(accept), mp_integrations(integrations),
+          mp_problem(problem)
     {
     }
     void initializeGeometry() override {}
@@ -49,7 +50,10 @@ public:
     bool integrate(SurfaceElementMap& map) override
     {
         ++*mp_integrations;
-        if (!*mp_accept) return false;
+        if (!*mp_accept) {
+            if (mp_problem) m_integrationProblem = *mp_problem;
+            return false;
+        }
         std::shared_ptr<SurfaceElement> e;
         map.create_element(e);
         return merge_boundaries(*e, elt_square(0, 0, 1, 1, 0), nullptr, nullptr);
@@ -58,6 +62,7 @@ public:
 private:
     bool* mp_accept;
     int* mp_integrations;
+    const QString* mp_problem;
 };
 
 // The projection tool with a selection chosen by the test.
@@ -151,8 +156,9 @@ TEST_F(MainWindowElementsTest, AcceptedElementIsIntegratedSavedAndUndoableOrRefu
 {
     bool accept = true;
     int integrations = 0;
+    QString problem;
     auto factory = [&](int, PointData*, RegionGraphView*, const ReferenceFrame*) {
-        return std::make_shared<EltStubOpening>(&accept, &integrations);
+        return std::make_shared<EltStubOpening>(&accept, &integrations, &problem);
     };
     auto* tool = new ModelingElementsPicker(nullptr, nullptr, &surfaces->elements, nullptr, nullptr, nullptr, nullptr,
                                             nullptr, factory);
@@ -179,6 +185,13 @@ TEST_F(MainWindowElementsTest, AcceptedElementIsIntegratedSavedAndUndoableOrRefu
     EXPECT_EQ(m_boxes[0].title, "Invalid placement");
     EXPECT_EQ(m_boxes[0].text, "Unable to integrate modeled element.");
     EXPECT_EQ(window().currentTool(), tool);
+    // With a reason the box says why and what to do next.
+    problem = "The opening reaches past the wall's edge (Top). Drag that side onto the frame.";
+    quietly([&] { window().slotAddElement(); });
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[1].text, "Unable to integrate modeled element.\n" + problem);
+    m_boxes.pop_back();
+    integrations = 2;
 
     // Sent while another tool is current: nothing is integrated.
     window().setCurrentTool(new EltProjectTool({}));
