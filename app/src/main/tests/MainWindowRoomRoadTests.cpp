@@ -26,6 +26,7 @@
 #include "FloorPlans/FloorPlan.h"
 #include "FloorPlans/FloorPlanObject.h"
 #include "Interaction/CameraController.h"
+#include "Interaction/CameraModifierPositionTarget.h"
 #include "Interaction/CornerPicker.h"
 #include "Interaction/DataCrop.h"
 #include "Interaction/FloorPlanSelection.h"
