@@ -262,13 +262,6 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
         }
     }
     sp.bucket_starts.push_back(static_cast<std::uint32_t>(valid));
-    // The capture vectors once per point, not once per neighbourhood the point is in.
-    if (cpu_has_avx2()) {
-        sp.near = take_near_records(valid);
-        fill_near_records(sp.near.get(), valid, sp.x.data(), sp.y.data(), sp.z.data(),
-                          sp.value.empty() ? nullptr : sp.value.data(), sp.pose.empty() ? nullptr : sp.pose.data(),
-                          m_orient ? m_cloud->trajectory().poses().data() : nullptr);
-    }
     // The start index costs m^3 + 1 entries per bucket with a start per cell, m^2 + 1 with one
     // per row, which for radii of many cells and sparse points would outgrow the copy: then the
     // rows, or else whole buckets are read.
@@ -335,6 +328,15 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
         cell.key = key;
         cell.point_indices = PointIndices(sp.index.data() + first, last - first);
         cell.first_copy = static_cast<std::uint32_t>(first);
+    }
+    // The capture vectors once per point, not once per neighbourhood the point is in; the
+    // records are made once the sort keys are gone, so that both never take room together.
+    std::vector<std::uint64_t>().swap(sort_keys);
+    if (cpu_has_avx2()) {
+        sp.near = take_near_records(valid);
+        fill_near_records(sp.near.get(), valid, sp.x.data(), sp.y.data(), sp.z.data(),
+                          sp.value.empty() ? nullptr : sp.value.data(), sp.pose.empty() ? nullptr : sp.pose.data(),
+                          m_orient ? m_cloud->trajectory().poses().data() : nullptr);
     }
     m_bucket_order = true;
     m_sorted = std::move(sorted);
