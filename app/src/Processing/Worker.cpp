@@ -24,6 +24,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -47,6 +48,23 @@ void releaseFreedHeap()
 #endif
 }
 
+// Caps the heap's arenas at four. glibc gives every new thread an arena of its own (up to
+// eight per CPU), and each arena keeps its own freed pages: the import's readers, processors
+// and estimator threads take and free large blocks cell after cell, and with an arena per
+// thread each of them holds on to pages the others cannot use. In a few shared arenas a freed
+// block serves the next cell of any thread. An arena limit the environment sets
+// (MALLOC_ARENA_MAX) is left as it is.
+void limitHeapArenas()
+{
+#if defined(__GLIBC__)
+    static const bool limited = [] {
+        if (std::getenv("MALLOC_ARENA_MAX")) return false;
+        return mallopt(M_ARENA_MAX, 4) == 1;
+    }();
+    (void)limited;
+#endif
+}
+
 }  // namespace
 
 void registerWorkerError()
@@ -58,6 +76,7 @@ void registerWorkerError()
 Worker::Worker(ProgressBase* progress, QObject* renderWorker) : mp_progress(progress), mp_renderWorker(renderWorker)
 {
     registerWorkerError();
+    limitHeapArenas();
     connect(this, &Worker::finished, this, &Worker::slotCleanup);
     LOG_INFO("Worker: created");
 }

@@ -942,7 +942,7 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
                 if (intensities)
                     value = sp->value[a];
                 if (colors)
-                    tint = sp->tint[a];
+                    tint = rgb8_to_float(sp->tint[a]);
             } else {
                 const size_t j = neighborhood[k];
                 position = (*m_cloud->points())[j];
@@ -978,6 +978,7 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
     }
     const bool vectorised = cpu_has_avx2();
     const std::uint32_t* order = vectorised ? left_pack_table().order : nullptr;
+    const float* channels = rgb8_channels();
     // From the bucketed copy the taken neighbours are listed by their copy positions.
     const std::uint32_t* labels = ready ? ws.neighborhood_slots.data() : nullptr;
     // The sample's colour and intensity from the sums of its neighbours' weighted colours and
@@ -1021,22 +1022,22 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
                 weight_sum += w;
             }
         } else if (vectorised) {
-            const Vec3f* tints = sp->tint.data();
+            const Vec3uc* tints = sp->tint.data();
             const float* values = sp->value.data();
-            const size_t copies = sp->tint.size();
             if (colors && intensities)
-                copied_sums_avx2<true, true>(weights, taken_index, taken, copies, tints, values, sums, weight_sum);
+                copied_sums_avx2<true, true>(weights, taken_index, taken, tints, channels, values, sums, weight_sum);
             else if (colors)
-                copied_sums_avx2<true, false>(weights, taken_index, taken, copies, tints, values, sums, weight_sum);
+                copied_sums_avx2<true, false>(weights, taken_index, taken, tints, channels, values, sums, weight_sum);
             else
-                copied_sums_avx2<false, true>(weights, taken_index, taken, copies, tints, values, sums, weight_sum);
+                copied_sums_avx2<false, true>(weights, taken_index, taken, tints, channels, values, sums, weight_sum);
         } else {
-            const Vec3f* tints = colors ? sp->tint.data() : nullptr;
+            const Vec3uc* tints = colors ? sp->tint.data() : nullptr;
             const float* values = intensities ? sp->value.data() : nullptr;
             for (size_t t = 0; t < taken; ++t) {
                 const float w = weights[t];
                 const size_t a = taken_index[t];
-                const Vec3f tint = tints ? tints[a] : Vec3f(0.0f, 0.0f, 0.0f);
+                const Vec3f tint = tints ? Vec3f(channels[tints[a][0]], channels[tints[a][1]], channels[tints[a][2]])
+                                         : Vec3f(0.0f, 0.0f, 0.0f);
                 const __m128 attributes = _mm_setr_ps(tint[0], tint[1], tint[2], values ? values[a] : 0.0f);
                 sums = _mm_add_ps(sums, _mm_mul_ps(_mm_set1_ps(w), attributes));
                 weight_sum += w;
@@ -1106,22 +1107,22 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
         const float* weights = ws.lane_weights.data();
         const std::uint32_t* taken_index = ws.taken_index.data();
         const float* attributes = ws.near_attributes.data();
-        const Vec3f* tints = ready && colors ? sp->tint.data() : nullptr;
+        const Vec3uc* tints = ready && colors ? sp->tint.data() : nullptr;
         const float* values = ready && intensities ? sp->value.data() : nullptr;
         if (ready) {
             if (colors && intensities)
-                lane_sums_avx2<true, true, true>(weights, taken_index, taken, attributes, tints, values, sums);
+                lane_sums_avx2<true, true, true>(weights, taken_index, taken, attributes, tints, channels, values, sums);
             else if (colors)
-                lane_sums_avx2<true, false, true>(weights, taken_index, taken, attributes, tints, values, sums);
+                lane_sums_avx2<true, false, true>(weights, taken_index, taken, attributes, tints, channels, values, sums);
             else
-                lane_sums_avx2<false, true, true>(weights, taken_index, taken, attributes, tints, values, sums);
+                lane_sums_avx2<false, true, true>(weights, taken_index, taken, attributes, tints, channels, values, sums);
         } else {
             if (colors && intensities)
-                lane_sums_avx2<true, true, false>(weights, taken_index, taken, attributes, tints, values, sums);
+                lane_sums_avx2<true, true, false>(weights, taken_index, taken, attributes, tints, channels, values, sums);
             else if (colors)
-                lane_sums_avx2<true, false, false>(weights, taken_index, taken, attributes, tints, values, sums);
+                lane_sums_avx2<true, false, false>(weights, taken_index, taken, attributes, tints, channels, values, sums);
             else
-                lane_sums_avx2<false, true, false>(weights, taken_index, taken, attributes, tints, values, sums);
+                lane_sums_avx2<false, true, false>(weights, taken_index, taken, attributes, tints, channels, values, sums);
         }
         for (size_t lane = 0; lane < lanes_used; ++lane)
             finish(cell.samples[lane_order[first + lane]], sums[lane], sums[8 + lane], sums[16 + lane], sums[24 + lane],

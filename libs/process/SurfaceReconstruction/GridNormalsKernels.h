@@ -7,6 +7,7 @@
 //
 // No fused multiply-add anywhere: it rounds differently from the plain forms.
 
+#include "Utils/ColorConversion.h"
 #include "Utils/InfSparseGrid.h"
 #include "Utils/VectorTypes.h"
 
@@ -35,6 +36,22 @@ struct alignas(32) GridNearCopy
 };
 
 namespace GridKernels {
+
+// rgb8_to_float of every channel value: the smoothing's colours from the bucketed copy's bytes.
+struct Rgb8Channels
+{
+    float value[256];
+    Rgb8Channels()
+    {
+        for (int c = 0; c < 256; ++c)
+            value[c] = rgb8_to_float(Vec3uc(std::uint8_t(c), 0, 0))[0];
+    }
+};
+inline const float* rgb8_channels()
+{
+    static const Rgb8Channels table;
+    return table.value;
+}
 
 // The most neighbours a neighbourhood keeps, and the stride through a longer one's hits.
 constexpr size_t kMaxNeighbors = 512;
@@ -496,33 +513,24 @@ __attribute__((target("avx2,popcnt"))) inline size_t take_neighbours_avx2(const 
 
 // The smoothing's weighted sums of the `taken` neighbours' colours (lanes 0 to 2, with Tints)
 // and intensities (lane 3, with Values), zero where there are none, and of their weights, in
-// the order taken, the attributes read from the bucketed copy (of `copies` entries) at the
-// neighbours' copy positions `taken_slot`: the sums of the plain loop (no fused multiply-add),
-// with fewer steps per neighbour.
+// the order taken, the attributes read from the bucketed copy at the neighbours' copy positions
+// `taken_slot` (the colours' channels through `channels`, rgb8_channels): the sums of the
+// plain loop (no fused multiply-add), with fewer steps per neighbour.
 template <bool Tints, bool Values>
 __attribute__((target("avx2"))) void copied_sums_avx2(const float* weights, const std::uint32_t* taken_slot,
-                                                      size_t taken, size_t copies, const Vec3f* tints,
+                                                      size_t taken, const Vec3uc* tints, const float* channels,
                                                       const float* values, __m128& sums_out, float& weight_sum_out)
 {
-    static_assert(sizeof(Vec3f) == 3 * sizeof(float));
     __m128 sums = _mm_setzero_ps();
     float weight_sum = 0.0f;
     for (size_t t = 0; t < taken; ++t) {
         const size_t a = taken_slot[t];
         __m128 attributes;
         if constexpr (Tints) {
-            // The colour and the next one's red in one load (but at the copy's end), the
-            // intensity (or zero) in the place of that red.
-            const float* tint = tints[a].data();
-            if (a + 1 < copies) [[likely]]
-                attributes = _mm_loadu_ps(tint);
-            else
-                attributes = _mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tint))),
-                                           _mm_load_ss(tint + 2));
-            if constexpr (Values)
-                attributes = _mm_insert_ps(attributes, _mm_load_ss(values + a), 0x30);
-            else
-                attributes = _mm_insert_ps(attributes, attributes, 0x08);
+            // The colour's channels as rgb8_to_float gives them, the intensity (or zero) after.
+            const Vec3uc& tint = tints[a];
+            attributes = _mm_setr_ps(channels[tint[0]], channels[tint[1]], channels[tint[2]],
+                                     Values ? values[a] : 0.0f);
         } else {
             attributes = _mm_setr_ps(0.0f, 0.0f, 0.0f, values[a]);
         }
@@ -594,23 +602,33 @@ __attribute__((target("avx2"))) inline size_t take_lane_neighbours_avx2(const Ne
 // (with Values) and of their weights (`weights`, eight per neighbour), in the order taken:
 // out[0 .. 7] red, [8 .. 15] green, [16 .. 23] blue, [24 .. 31] intensity, [32 .. 39] weight,
 // each lane the sums of the plain loop (no fused multiply-add). The attributes are read from
-// the bucketed copy at the copy positions `taken_index` (Copied), else from `attributes` (four
-// per neighbour: colour and intensity).
+// the bucketed copy at the copy positions `taken_index` (Copied; the colours' channels through
+// `channels`, rgb8_channels), else from `attributes` (four per neighbour: colour and intensity).
 template <bool Tints, bool Values, bool Copied>
 __attribute__((target("avx2"))) void lane_sums_avx2(const float* weights, const std::uint32_t* taken_index,
-                                                    size_t taken, const float* attributes, const Vec3f* tints,
-                                                    const float* values, float* out)
+                                                    size_t taken, const float* attributes, const Vec3uc* tints,
+                                                    const float* channels, const float* values, float* out)
 {
     __m256 red = _mm256_setzero_ps(), green = red, blue = red, value = red, weight_sum = red;
     for (size_t t = 0; t < taken; ++t) {
         const __m256 w = _mm256_loadu_ps(weights + 8 * t);
         const size_t a = taken_index[t];
-        const float* tint = Copied ? (Tints ? tints[a].data() : nullptr) : attributes + 4 * a;
         const float* v = Copied ? values + a : attributes + 4 * a + 3;
         if constexpr (Tints) {
-            red = _mm256_add_ps(red, _mm256_mul_ps(w, _mm256_broadcast_ss(tint)));
-            green = _mm256_add_ps(green, _mm256_mul_ps(w, _mm256_broadcast_ss(tint + 1)));
-            blue = _mm256_add_ps(blue, _mm256_mul_ps(w, _mm256_broadcast_ss(tint + 2)));
+            float r, g, b;
+            if constexpr (Copied) {
+                const Vec3uc& tint = tints[a];
+                r = channels[tint[0]];
+                g = channels[tint[1]];
+                b = channels[tint[2]];
+            } else {
+                r = attributes[4 * a];
+                g = attributes[4 * a + 1];
+                b = attributes[4 * a + 2];
+            }
+            red = _mm256_add_ps(red, _mm256_mul_ps(w, _mm256_set1_ps(r)));
+            green = _mm256_add_ps(green, _mm256_mul_ps(w, _mm256_set1_ps(g)));
+            blue = _mm256_add_ps(blue, _mm256_mul_ps(w, _mm256_set1_ps(b)));
         }
         if constexpr (Values)
             value = _mm256_add_ps(value, _mm256_mul_ps(w, _mm256_broadcast_ss(v)));

@@ -208,9 +208,9 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
     sp.z.assign(valid + 8, 0.0f);
     sp.index = std::move(order);  // the copies' cloud indices, in copy order
     std::vector<std::uint32_t> cell_starts;  // the first copy of every cell
-    // The attributes the smoothing reads, in the same order and in the same pass: the colour as
-    // rgb8_to_float gives it (converted once here rather than once per cell that has the point
-    // as a neighbour), PointData::intensity ("Intensities32" as it is, else "Intensities8" /
+    // The attributes the smoothing reads, in the same order and in the same pass: the colour's
+    // bytes (3 bytes a point rather than 12 as floats; the smoothing converts them through a
+    // table of rgb8_to_float), PointData::intensity ("Intensities32" as it is, else "Intensities8" /
     // 255), and the pose as PointData::vector_to_capture_origin picks it (an index that names
     // no pose means the first one).
     const auto* rgb8 = m_cloud->rgb8();
@@ -236,16 +236,9 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
         sp.y[k] = p[1];
         sp.z[k] = p[2];
     }
-    if (rgb8) {
-        // rgb8_to_float channel by channel, from a table of its 256 values.
-        float channel[256];
-        for (int c = 0; c < 256; ++c)
-            channel[c] = rgb8_to_float(Vec3uc(std::uint8_t(c), 0, 0))[0];
-        for (size_t k = 0; k < valid; ++k) {
-            const Vec3uc& c = (*rgb8)[from[k]];
-            sp.tint[k] = Vec3f(channel[c[0]], channel[c[1]], channel[c[2]]);
-        }
-    }
+    if (rgb8)
+        for (size_t k = 0; k < valid; ++k)
+            sp.tint[k] = (*rgb8)[from[k]];
     if (values)
         for (size_t k = 0; k < valid; ++k)
             sp.value[k] = (*values)[from[k]];
@@ -269,13 +262,6 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
         }
     }
     sp.bucket_starts.push_back(static_cast<std::uint32_t>(valid));
-    // The capture vectors once per point, not once per neighbourhood the point is in.
-    if (cpu_has_avx2()) {
-        sp.near = take_near_records(valid);
-        fill_near_records(sp.near.get(), valid, sp.x.data(), sp.y.data(), sp.z.data(),
-                          sp.value.empty() ? nullptr : sp.value.data(), sp.pose.empty() ? nullptr : sp.pose.data(),
-                          m_orient ? m_cloud->trajectory().poses().data() : nullptr);
-    }
     // The start index costs m^3 + 1 entries per bucket with a start per cell, m^2 + 1 with one
     // per row, which for radii of many cells and sparse points would outgrow the copy: then the
     // rows, or else whole buckets are read.
@@ -342,6 +328,15 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
         cell.key = key;
         cell.point_indices = PointIndices(sp.index.data() + first, last - first);
         cell.first_copy = static_cast<std::uint32_t>(first);
+    }
+    // The capture vectors once per point, not once per neighbourhood the point is in; the
+    // records are made once the sort keys are gone, so that both never take room together.
+    std::vector<std::uint64_t>().swap(sort_keys);
+    if (cpu_has_avx2()) {
+        sp.near = take_near_records(valid);
+        fill_near_records(sp.near.get(), valid, sp.x.data(), sp.y.data(), sp.z.data(),
+                          sp.value.empty() ? nullptr : sp.value.data(), sp.pose.empty() ? nullptr : sp.pose.data(),
+                          m_orient ? m_cloud->trajectory().poses().data() : nullptr);
     }
     m_bucket_order = true;
     m_sorted = std::move(sorted);

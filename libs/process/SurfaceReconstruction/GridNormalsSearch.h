@@ -70,7 +70,7 @@ public:
     std::vector<float> x, y, z;                 // with 8 entries of padding after the points
     std::vector<std::uint32_t> index;           // cloud index of every copy
     std::vector<std::uint32_t> pose;            // its capture pose, when the cloud has pose indices
-    std::vector<Vec3f> tint;                    // its colour as rgb8_to_float gives it, with "RGB8"
+    std::vector<Vec3uc> tint;                   // its colour, with "RGB8" (GridKernels::rgb8_channels)
     std::vector<float> value;                   // its intensity, with intensities
     NearRecords near;                           // per copy its record, with vector instructions
 
