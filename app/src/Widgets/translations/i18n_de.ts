@@ -1530,6 +1530,34 @@
         <source>Drag the front-facing side close to a window-frame and drop it</source>
         <translation>Die Vorderseite nahe an einen Fensterrahmen ziehen und loslassen</translation>
     </message>
+    <message>
+        <source>The opening reaches past the wall&apos;s edge (%1) and would cut the wall apart.</source>
+        <translation>Die Öffnung reicht über den Rand der Wand hinaus (%1) und würde die Wand zerteilen.</translation>
+    </message>
+    <message>
+        <source>Drag that side onto the opening&apos;s frame in the scan (with Control along its normal), then accept again.</source>
+        <translation>Ziehen Sie diese Seite auf den Rahmen der Öffnung im Scan (mit Strg entlang ihrer Normale) und bestätigen Sie erneut.</translation>
+    </message>
+    <message>
+        <source>The wall does not take the opening.</source>
+        <translation>Die Wand nimmt die Öffnung nicht auf.</translation>
+    </message>
+    <message>
+        <source>Drag the front into the opening again, seen straight on, and check that every side lies on the frame, then accept again.</source>
+        <translation>Ziehen Sie die Vorderseite erneut in die Öffnung, gerade von vorn gesehen, prüfen Sie, dass jede Seite auf dem Rahmen liegt, und bestätigen Sie erneut.</translation>
+    </message>
+    <message>
+        <source>A chosen wall is no longer in the model. Choose the walls again.</source>
+        <translation>Eine gewählte Wand ist nicht mehr im Modell. Wählen Sie die Wände erneut.</translation>
+    </message>
+    <message>
+        <source>Not every wall of the opening is chosen. Choose the missing wall, then accept again.</source>
+        <translation>Nicht jede Wand der Öffnung ist gewählt. Wählen Sie die fehlende Wand und bestätigen Sie erneut.</translation>
+    </message>
+    <message>
+        <source>A side of the opening has no area (%1).</source>
+        <translation>Eine Seite der Öffnung hat keine Fläche (%1).</translation>
+    </message>
 </context>
 <context>
     <name>MultiSelectBox</name>

@@ -1530,6 +1530,34 @@
         <source>Drag the front-facing side close to a window-frame and drop it</source>
         <translation>Drag the front-facing side close to a window-frame and drop it</translation>
     </message>
+    <message>
+        <source>The opening reaches past the wall&apos;s edge (%1) and would cut the wall apart.</source>
+        <translation>The opening reaches past the wall&apos;s edge (%1) and would cut the wall apart.</translation>
+    </message>
+    <message>
+        <source>Drag that side onto the opening&apos;s frame in the scan (with Control along its normal), then accept again.</source>
+        <translation>Drag that side onto the opening&apos;s frame in the scan (with Control along its normal), then accept again.</translation>
+    </message>
+    <message>
+        <source>The wall does not take the opening.</source>
+        <translation>The wall does not take the opening.</translation>
+    </message>
+    <message>
+        <source>Drag the front into the opening again, seen straight on, and check that every side lies on the frame, then accept again.</source>
+        <translation>Drag the front into the opening again, seen straight on, and check that every side lies on the frame, then accept again.</translation>
+    </message>
+    <message>
+        <source>A chosen wall is no longer in the model. Choose the walls again.</source>
+        <translation>A chosen wall is no longer in the model. Choose the walls again.</translation>
+    </message>
+    <message>
+        <source>Not every wall of the opening is chosen. Choose the missing wall, then accept again.</source>
+        <translation>Not every wall of the opening is chosen. Choose the missing wall, then accept again.</translation>
+    </message>
+    <message>
+        <source>A side of the opening has no area (%1).</source>
+        <translation>A side of the opening has no area (%1).</translation>
+    </message>
 </context>
 <context>
     <name>MultiSelectBox</name>

@@ -1530,6 +1530,34 @@
         <source>Drag the front-facing side close to a window-frame and drop it</source>
         <translation>Arrastre la cara frontal cerca de un marco de ventana y suéltela</translation>
     </message>
+    <message>
+        <source>The opening reaches past the wall&apos;s edge (%1) and would cut the wall apart.</source>
+        <translation>La abertura sobrepasa el borde del muro (%1) y lo partiría en dos.</translation>
+    </message>
+    <message>
+        <source>Drag that side onto the opening&apos;s frame in the scan (with Control along its normal), then accept again.</source>
+        <translation>Arrastre ese lado hasta el marco de la abertura en el escaneo (con Control a lo largo de su normal) y vuelva a aceptar.</translation>
+    </message>
+    <message>
+        <source>The wall does not take the opening.</source>
+        <translation>El muro no admite la abertura.</translation>
+    </message>
+    <message>
+        <source>Drag the front into the opening again, seen straight on, and check that every side lies on the frame, then accept again.</source>
+        <translation>Vuelva a arrastrar el frente dentro de la abertura, visto de frente, compruebe que cada lado está sobre el marco y vuelva a aceptar.</translation>
+    </message>
+    <message>
+        <source>A chosen wall is no longer in the model. Choose the walls again.</source>
+        <translation>Un muro elegido ya no está en el modelo. Elija los muros de nuevo.</translation>
+    </message>
+    <message>
+        <source>Not every wall of the opening is chosen. Choose the missing wall, then accept again.</source>
+        <translation>No están elegidos todos los muros de la abertura. Elija el muro que falta y vuelva a aceptar.</translation>
+    </message>
+    <message>
+        <source>A side of the opening has no area (%1).</source>
+        <translation>Un lado de la abertura no tiene superficie (%1).</translation>
+    </message>
 </context>
 <context>
     <name>MultiSelectBox</name>

@@ -1530,6 +1530,34 @@
         <source>Drag the front-facing side close to a window-frame and drop it</source>
         <translation>Faire glisser la face avant près d&apos;un cadre de fenêtre et la déposer</translation>
     </message>
+    <message>
+        <source>The opening reaches past the wall&apos;s edge (%1) and would cut the wall apart.</source>
+        <translation>L&apos;ouverture dépasse le bord du mur (%1) et couperait le mur en deux.</translation>
+    </message>
+    <message>
+        <source>Drag that side onto the opening&apos;s frame in the scan (with Control along its normal), then accept again.</source>
+        <translation>Faites glisser ce côté sur le cadre de l&apos;ouverture dans le scan (avec Ctrl le long de sa normale), puis validez à nouveau.</translation>
+    </message>
+    <message>
+        <source>The wall does not take the opening.</source>
+        <translation>Le mur n&apos;accepte pas l&apos;ouverture.</translation>
+    </message>
+    <message>
+        <source>Drag the front into the opening again, seen straight on, and check that every side lies on the frame, then accept again.</source>
+        <translation>Faites glisser à nouveau la face avant dans l&apos;ouverture, vue de face, vérifiez que chaque côté repose sur le cadre, puis validez à nouveau.</translation>
+    </message>
+    <message>
+        <source>A chosen wall is no longer in the model. Choose the walls again.</source>
+        <translation>Un mur choisi n&apos;est plus dans le modèle. Choisissez à nouveau les murs.</translation>
+    </message>
+    <message>
+        <source>Not every wall of the opening is chosen. Choose the missing wall, then accept again.</source>
+        <translation>Tous les murs de l&apos;ouverture ne sont pas choisis. Choisissez le mur manquant, puis validez à nouveau.</translation>
+    </message>
+    <message>
+        <source>A side of the opening has no area (%1).</source>
+        <translation>Un côté de l&apos;ouverture n&apos;a pas de surface (%1).</translation>
+    </message>
 </context>
 <context>
     <name>MultiSelectBox</name>

@@ -1530,6 +1530,34 @@
         <source>Drag the front-facing side close to a window-frame and drop it</source>
         <translation>Trascinare il lato frontale vicino a un telaio di finestra e rilasciarlo</translation>
     </message>
+    <message>
+        <source>The opening reaches past the wall&apos;s edge (%1) and would cut the wall apart.</source>
+        <translation>L&apos;apertura supera il bordo del muro (%1) e lo dividerebbe in due.</translation>
+    </message>
+    <message>
+        <source>Drag that side onto the opening&apos;s frame in the scan (with Control along its normal), then accept again.</source>
+        <translation>Trascinare quel lato sul telaio dell&apos;apertura nella scansione (con Ctrl lungo la sua normale), poi accettare di nuovo.</translation>
+    </message>
+    <message>
+        <source>The wall does not take the opening.</source>
+        <translation>Il muro non accoglie l&apos;apertura.</translation>
+    </message>
+    <message>
+        <source>Drag the front into the opening again, seen straight on, and check that every side lies on the frame, then accept again.</source>
+        <translation>Trascinare di nuovo il fronte nell&apos;apertura, vista di fronte, verificare che ogni lato sia sul telaio, poi accettare di nuovo.</translation>
+    </message>
+    <message>
+        <source>A chosen wall is no longer in the model. Choose the walls again.</source>
+        <translation>Un muro scelto non è più nel modello. Scegliere di nuovo i muri.</translation>
+    </message>
+    <message>
+        <source>Not every wall of the opening is chosen. Choose the missing wall, then accept again.</source>
+        <translation>Non tutti i muri dell&apos;apertura sono scelti. Scegliere il muro mancante, poi accettare di nuovo.</translation>
+    </message>
+    <message>
+        <source>A side of the opening has no area (%1).</source>
+        <translation>Un lato dell&apos;apertura non ha superficie (%1).</translation>
+    </message>
 </context>
 <context>
     <name>MultiSelectBox</name>

@@ -1528,6 +1528,34 @@
         <source>Drag the front-facing side close to a window-frame and drop it</source>
         <translation>앞면을 창틀 가까이 끌어다 놓기</translation>
     </message>
+    <message>
+        <source>The opening reaches past the wall&apos;s edge (%1) and would cut the wall apart.</source>
+        <translation>개구부가 벽의 가장자리를 넘어가며(%1) 벽을 둘로 나누게 됩니다.</translation>
+    </message>
+    <message>
+        <source>Drag that side onto the opening&apos;s frame in the scan (with Control along its normal), then accept again.</source>
+        <translation>그 면을 스캔에서 개구부의 틀 위로 끌어 놓은 다음(Ctrl을 누르면 법선 방향으로) 다시 수락하십시오.</translation>
+    </message>
+    <message>
+        <source>The wall does not take the opening.</source>
+        <translation>벽이 개구부를 받아들이지 않습니다.</translation>
+    </message>
+    <message>
+        <source>Drag the front into the opening again, seen straight on, and check that every side lies on the frame, then accept again.</source>
+        <translation>정면에서 본 상태로 앞면을 개구부 안으로 다시 끌어 놓고 모든 면이 틀 위에 있는지 확인한 다음 다시 수락하십시오.</translation>
+    </message>
+    <message>
+        <source>A chosen wall is no longer in the model. Choose the walls again.</source>
+        <translation>선택한 벽이 더 이상 모델에 없습니다. 벽을 다시 선택하십시오.</translation>
+    </message>
+    <message>
+        <source>Not every wall of the opening is chosen. Choose the missing wall, then accept again.</source>
+        <translation>개구부의 벽이 모두 선택되지 않았습니다. 빠진 벽을 선택한 다음 다시 수락하십시오.</translation>
+    </message>
+    <message>
+        <source>A side of the opening has no area (%1).</source>
+        <translation>개구부의 한 면에 면적이 없습니다(%1).</translation>
+    </message>
 </context>
 <context>
     <name>MultiSelectBox</name>

@@ -1528,6 +1528,34 @@
         <source>Drag the front-facing side close to a window-frame and drop it</source>
         <translation>将正面拖到窗框附近并放下</translation>
     </message>
+    <message>
+        <source>The opening reaches past the wall&apos;s edge (%1) and would cut the wall apart.</source>
+        <translation>洞口超出墙的边缘(%1),会把墙分成两部分。</translation>
+    </message>
+    <message>
+        <source>Drag that side onto the opening&apos;s frame in the scan (with Control along its normal), then accept again.</source>
+        <translation>将该边拖到扫描中洞口的框上(按住 Ctrl 沿其法线移动),然后再次接受。</translation>
+    </message>
+    <message>
+        <source>The wall does not take the opening.</source>
+        <translation>墙无法容纳该洞口。</translation>
+    </message>
+    <message>
+        <source>Drag the front into the opening again, seen straight on, and check that every side lies on the frame, then accept again.</source>
+        <translation>从正面看,将前面再次拖入洞口,检查每条边都位于框上,然后再次接受。</translation>
+    </message>
+    <message>
+        <source>A chosen wall is no longer in the model. Choose the walls again.</source>
+        <translation>所选的一面墙已不在模型中。请重新选择墙。</translation>
+    </message>
+    <message>
+        <source>Not every wall of the opening is chosen. Choose the missing wall, then accept again.</source>
+        <translation>洞口的墙未全部选中。请选择缺少的墙,然后再次接受。</translation>
+    </message>
+    <message>
+        <source>A side of the opening has no area (%1).</source>
+        <translation>洞口的一条边没有面积(%1)。</translation>
+    </message>
 </context>
 <context>
     <name>MultiSelectBox</name>
