@@ -296,6 +296,40 @@ QString unread_label(const DataObject* entry, const QJsonObject& element)
     return what + QStringLiteral(" (") + hash_id + QLatin1Char(')');
 }
 
+// The names of the links in the data folder that lead out of it (or nowhere). Entry files
+// are found by their name in the data folder: read, written or removed through such a link,
+// they would be a file of the user's elsewhere.
+QStringList links_out_of(const QString& folder)
+{
+    QStringList out;
+    if (folder.isEmpty())
+        return out;
+    const QStringList names =
+        QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names)
+    {
+        const QString path = folder + QLatin1Char('/') + name;
+        if (QFileInfo(path).isSymLink() && !path_inside(path, folder))
+            out.append(name);
+    }
+    return out;
+}
+
+// The first of `names` that is a file of the entry `hash_id`: "<hash id>" followed by
+// nothing, a suffix or a "_" part (layers, tiles). Empty when none is.
+QString entry_file_among(const QStringList& names, const QString& hash_id)
+{
+    for (const QString& name : names)
+    {
+        if (!name.startsWith(hash_id))
+            continue;
+        if (name.size() == hash_id.size() || name.at(hash_id.size()) == QLatin1Char('.') ||
+            name.at(hash_id.size()) == QLatin1Char('_'))
+            return name;
+    }
+    return QString();
+}
+
 }  // namespace
 
 void DataObjects::keepUnread(int position, const QJsonObject& element)
@@ -340,6 +374,7 @@ bool DataObjects::loadDataObjects(const QJsonObject& root, ProgressBase* progres
         progress->start(elements.isEmpty() ? 0 : std::uint64_t(elements.size() - 1), 1, QT_TRANSLATE_NOOP("Progress", "Loading project"));
 
     QString previous_hash;  // the last readable entry, anchor of unread ones
+    const QStringList links_out = links_out_of(m_base_directory);
     for (qsizetype i = 0; i < elements.size(); ++i)
     {
         if (progress)
@@ -358,7 +393,13 @@ bool DataObjects::loadDataObjects(const QJsonObject& root, ProgressBase* progres
         const bool usable_id = is_file_name_id(hash_id.toStdString());
         if (!usable_id)
             LOG_WARNING("Entry with an unusable id {}: not an id the program writes", hash_id.toStdString());
-        std::unique_ptr<DataObject> entry = usable_id ? createObject(type, hash_id) : nullptr;
+        // An entry with a file that is a link out of the data folder is not read: its data
+        // would come from (and its next save would replace) a file that is not the project's.
+        const QString link_out = usable_id ? entry_file_among(links_out, hash_id) : QString();
+        if (!link_out.isEmpty())
+            LOG_WARNING("Entry {} not read: its file {} is a link that leads out of the data folder",
+                        hash_id.toStdString(), link_out.toStdString());
+        std::unique_ptr<DataObject> entry = usable_id && link_out.isEmpty() ? createObject(type, hash_id) : nullptr;
         if (!entry || !entry->from_json(element, m_base_directory) || (!entry->on_demand && !entry->load_data()))
         {
             LOG_WARNING("Unable to load required data: {} (type={})", hash_id.toStdString(), type);

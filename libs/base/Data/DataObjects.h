@@ -75,6 +75,8 @@ public:
     // floor plans), not added; null when the kind cannot be copied.
     std::unique_ptr<DataObject> duplicateObject(int position) const;
 
+    // Reads the entries of the project file; an entry that cannot be read, or one with a file
+    // in the data folder that is a link leading out of it, is kept unread (unreadEntries).
     bool loadDataObjects(const QJsonObject& root, ProgressBase* progress = nullptr);
     bool storeDataObjects(QJsonObject& root);
     void collectLabelHashSets(std::vector<LabelHashSet*>& sets) const;

@@ -242,9 +242,26 @@ bool write_entry_file(const QString& target, const std::function<bool(const QStr
                       bool keep_versions)
 {
     ProjectSaveSession* session = ProjectSaveSession::current();
+    // An entry file that is a link out of its folder is never written through (nor kept as a
+    // version): the entry's file replaces the link itself, and the file it leads to stays as
+    // it is. A staged file's rename at commit replaces it; a file written in place goes first.
+    const QFileInfo info(target);
+    const bool link_out = info.isSymLink() && !path_inside(target, info.absolutePath());
+    if (link_out)
+    {
+        LOG_WARNING("Replacing the link that leads out of the data folder: {}", target.toStdString());
+        keep_versions = false;
+    }
     const QString staged = session ? session->stage(target, keep_versions) : QString();
     if (staged.isEmpty())
+    {
+        if (link_out && !QFile::remove(target))
+        {
+            LOG_ERROR("Could not remove the link that leads out of the data folder: {}", target.toStdString());
+            return false;
+        }
         return write(target);
+    }
     const bool written = write(staged);
     if (written && path_exists(staged))
         return true;

@@ -92,7 +92,8 @@ private:
 
 // Writes one entry file through `write`, which writes the path it is given whole (or
 // returns false and leaves no file there): the target itself outside a project save, its
-// staged name inside one. `keep_versions` as for ProjectSaveSession::stage.
+// staged name inside one. `keep_versions` as for ProjectSaveSession::stage. A target that is
+// a link out of its folder is never written through: the entry's file replaces the link.
 bool write_entry_file(const QString& target, const std::function<bool(const QString& path)>& write,
                       bool keep_versions = false);
 

@@ -730,3 +730,93 @@ TEST_F(EntryPersistence, ADataFolderThatIsALinkKeepsItsVersions)
     ASSERT_NE(back.data_objects.find("SURFACE01"), nullptr);
     EXPECT_EQ(surfaces.count(*back.data_objects.find("SURFACE01")), 4);
 }
+
+// An entry file that is a link to a file outside the data folder (one of the user's) is not
+// the project's: the open leaves the entry unread, with the reason in the log, and no save
+// writes the file it leads to, whatever kind the entry is.
+TEST_F(EntryPersistence, AnEntryFileThatLinksOutOfTheDataFolderIsNeitherReadNorWritten)
+{
+    for (const KindCase& c : project_kinds()) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("project/site.tmf");
+        const QString user = dir.filePath("user");
+        ASSERT_TRUE(QDir().mkpath(user));
+        AppData project;
+        ASSERT_TRUE(project.createProject(file));
+        DataObject* entry = project.data_objects.add(project.data_objects.createObject(c.type));
+        c.fill(*entry, 3);
+        entry->modified = true;
+        DataObject* other = project.data_objects.add(project.data_objects.createObject(kinds()[0].type));
+        kinds()[0].fill(*other, 2);
+        other->modified = true;
+        ASSERT_TRUE(quiet([&] { return project.saveProject(); }));
+        const QString id = entry->hash_id(), other_id = other->hash_id();
+
+        // The user's file takes the place of the entry's first file, as a link.
+        const QString folder = project.dataDirectory();
+        const QStringList own = QDir(folder).entryList({id + "*"}, QDir::Files, QDir::Name);
+        ASSERT_FALSE(own.isEmpty());
+        const QString linked = folder + "/" + own.first();
+        const QString outside = user + "/" + own.first();
+        ASSERT_TRUE(QFile::rename(linked, outside));
+        ASSERT_EQ(symlink(outside.toUtf8().constData(), linked.toUtf8().constData()), 0);
+        const QByteArray users = file_bytes(outside);
+
+        AppData back;
+        appdata_test::LogCapture log;
+        ASSERT_TRUE(quiet([&] { return back.loadProject(file); }));
+        EXPECT_EQ(back.data_objects.find(id), nullptr);
+        ASSERT_EQ(back.data_objects.unreadEntries().size(), 1u);
+        EXPECT_EQ(back.data_objects.unreadEntries()[0].element.value("HashId").toString(), id);
+        EXPECT_TRUE(log.contains("its file " + own.first().toStdString() + " is a link that leads out of the data folder"));
+        ASSERT_NE(back.data_objects.find(other_id), nullptr);
+
+        kinds()[0].fill(*back.data_objects.find(other_id), 4);
+        back.data_objects.find(other_id)->modified = true;
+        ASSERT_TRUE(quiet([&] { return back.saveProject(); }));
+        EXPECT_EQ(file_bytes(outside), users);
+        EXPECT_TRUE(QFileInfo(linked).isSymLink());
+        AppData again;
+        ASSERT_TRUE(quiet([&] { return again.loadProject(file); }));
+        EXPECT_EQ(again.data_objects.unreadEntries().size(), 1u);
+        EXPECT_EQ(kinds()[0].count(*again.data_objects.find(other_id)), 4);
+    }
+}
+
+// A link out of the data folder that takes an entry file's place while the project is open is
+// replaced by the entry's file at the next write, in a project save and outside one (a writer
+// that writes its path in place), and no version of the user's file is kept.
+TEST_F(EntryPersistence, AWriteReplacesALinkOutOfTheDataFolderAndLeavesItsFileAlone)
+{
+    for (const bool in_save : {false, true}) {
+        SCOPED_TRACE(in_save ? "project save" : "in place");
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("data"), user = dir.filePath("user.json");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        {
+            QFile f(user);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("the user's own");
+        }
+        const QString target = folder + "/ENTRY01.json";
+        ASSERT_EQ(symlink(user.toUtf8().constData(), target.toUtf8().constData()), 0);
+        const auto in_place = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write("entry data") == 10;
+        };
+        bool written = false;
+        if (in_save) {
+            ProjectSaveSession session(folder);
+            written = quiet([&] { return write_entry_file(target, in_place, true); });
+            EXPECT_TRUE(session.commit());
+        } else {
+            written = quiet([&] { return write_entry_file(target, in_place, true); });
+        }
+        EXPECT_TRUE(written);
+        EXPECT_EQ(file_bytes(user), QByteArray("the user's own"));
+        EXPECT_FALSE(QFileInfo(target).isSymLink());
+        EXPECT_EQ(file_bytes(target), QByteArray("entry data"));
+        EXPECT_TRUE(QDir(folder + "/Versioning").entryList(QDir::Files | QDir::System | QDir::Hidden).isEmpty());
+    }
+}
