@@ -162,11 +162,11 @@ TEST(MainWindowCrop, AnOutlinedCropIsPreviewedAndProcessedAlone)
 // Small scans far apart in space: the terrain scan (a thousand points over 3.4 x 4.6 km, 850
 // km from its scanner's origin), fifteen points without colours over 1.2 km, and two scans of
 // the same four points (one scanner 1000 km from the origin; the processed cloud holds each
-// position once). Read, each shows in the crop
-// view (a space partition of larger cells stands in for a grid too large); Accept processes it
-// into a project cloud without planes that keeps all its points instead of an error that
-// closes the project; the project is saved, first in the recent files before the one listed
-// already, and opens again without a message.
+// position once). Read, each shows in the crop view (a space partition of larger cells stands
+// in for a grid too large); Accept processes it into a project cloud without planes that keeps
+// all its points instead of an error that closes the project, and the 3-D view draws them;
+// the project is saved, first in the recent files before the one listed already, and opens
+// again without a message.
 TEST(MainWindowCrop, FarApartSparseCloudsAreShownAndProcessedWithoutPlanes)
 {
     ensureMainApp();
@@ -258,6 +258,27 @@ TEST(MainWindowCrop, FarApartSparseCloudsAreShownAndProcessedWithoutPlanes)
         EXPECT_NE(qobject_cast<ObjectSelection*>(window.currentTool()), nullptr) << "idle";
         EXPECT_TRUE(QFileInfo(project).isFile());
         EXPECT_EQ(window.recentFiles().files, (QStringList{project, earlier}));
+
+        // The 3-D view of the project draws the cloud's points, though each is far smaller
+        // than a pixel: the frame differs from the one without the cloud (the scan positions
+        // stay in both) in a pixel per point or so.
+        hideReferenceFrame(window);
+        window.sceneObserver()->invalidatePose();
+        const QImage cloudFrame = window.glWidget()->grabFramebuffer();
+        objects.m_showCloud = false;
+        window.sceneObserver()->invalidatePose();
+        const QImage noCloud = window.glWidget()->grabFramebuffer();
+        objects.m_showCloud = true;
+        window.sceneObserver()->invalidatePose();
+        EXPECT_TRUE(cloudFrame.save(
+            QStringLiteral(XOL_TEST_OUTPUT_DIR "/mainwindow_far_apart_project_%1.png").arg(c.points)));
+        int cloudPixels = 0;
+        for (int y = 0; y < cloudFrame.height(); ++y)
+            for (int x = 0; x < cloudFrame.width(); ++x)
+                cloudPixels += !crop_run_same(cloudFrame.pixel(x, y), noCloud.pixel(x, y));
+        // Points far apart each draw a pixel of their own; some lie beyond the view's edges or
+        // share a pixel, the most a quarter of them.
+        EXPECT_GE(cloudPixels, int(c.points / 4)) << "the 3-D view of the project shows (almost) no point";
 
         // The project opens again with its cloud.
         EXPECT_TRUE(window.load_project(project));

@@ -23,6 +23,10 @@ in vec2 ClipLine;
 in vec4 Color;
 #endif
 
+// Smallest radius of a disc's image, in pixels: every point within it of the centre of a
+// pixel square (half its diagonal) reaches that pixel's centre.
+const float kMinSplatPixelRadius = 0.75;
+
 flat out vec3 vCenterEye;
 flat out vec3 vAxis1;
 flat out vec3 vAxis2;
@@ -77,6 +81,24 @@ bool clipPlanesOnDisc(vec3 center, vec3 axis1, vec3 axis2)
     return true;
 }
 
+// A disc smaller than a pixel on screen would miss the pixel centres around it and draw
+// nothing (a sparse cloud seen from afar): it grows to a disc facing the viewer that reaches
+// the nearest pixel centre wherever it lies, without its clip line. True when it grew.
+bool growSubPixelDisc(vec4 clipCenter, inout vec3 axis1, inout vec3 axis2)
+{
+    if (max(length(projectedAxis(clipCenter, axis1)), length(projectedAxis(clipCenter, axis2))) >= kMinSplatPixelRadius)
+        return false;
+    float pixelsPerUnit = min(length(projectedAxis(clipCenter, vec3(1.0, 0.0, 0.0))),
+                              length(projectedAxis(clipCenter, vec3(0.0, 1.0, 0.0))));
+    if (!(pixelsPerUnit > 0.0))
+        return false;
+    float grown = kMinSplatPixelRadius / pixelsPerUnit;
+    axis1 = vec3(grown, 0.0, 0.0);
+    axis2 = vec3(0.0, grown, 0.0);
+    vClipLine = vec3(0.0, 0.0, -1.0);
+    return true;
+}
+
 void main()
 {
     vec3 modelPosition = splatModelPosition(Center);
@@ -117,6 +139,7 @@ void main()
         return;
     }
 #ifdef SPLAT_INSTANCED
+    growSubPixelDisc(Projection * eye, vAxis1, vAxis2);
     if (!clipPlanesOnDisc(eye.xyz, vAxis1, vAxis2)) {
         cullVertex();
         return;
@@ -134,6 +157,11 @@ void main()
         vAxis1 = vec3(radius, 0.0, 0.0);
         vAxis2 = vec3(0.0, radius, 0.0);
         vClipLine = vec3(0.0, 0.0, -1.0);
+        s1 = projectedAxis(gl_Position, vAxis1);
+        s2 = projectedAxis(gl_Position, vAxis2);
+        det = s1.x * s2.y - s2.x * s1.y;
+    }
+    if (growSubPixelDisc(gl_Position, vAxis1, vAxis2)) {
         s1 = projectedAxis(gl_Position, vAxis1);
         s2 = projectedAxis(gl_Position, vAxis2);
         det = s1.x * s2.y - s2.x * s1.y;
