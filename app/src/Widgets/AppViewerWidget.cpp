@@ -400,6 +400,8 @@ void AppViewerWidget::paint()
     const Vec4f background = backgroundColor();
     mp_observer->update(0.0);
     mp_renderers->m_splatRenderer->SetRadiusBaseFactor(m_splatSizeBase + m_splatSizeOffset);
+    // A sparse cloud seen from afar shows its points in the viewer.
+    mp_renderers->m_splatRenderer->SetGrowSubPixelSplats(true);
     syncClipPlanes();
 
     auto& marker = *mp_objects->mp_targetMarker;

@@ -207,6 +207,7 @@ void SplatRenderer::SetSplatUniforms(std::shared_ptr<GLSL::Program> program, con
     program->set_uniform_int("IndexMinimum", object.m_indexMinimum);
     program->set_uniform_int("IndexMaximum", object.m_indexMaximum);
     program->set_uniform_float("RadiusDistanceScaling", object.m_radiusDistanceScaling);
+    program->set_uniform_int("GrowSubPixelSplats", m_growSubPixelSplats ? 1 : 0);
 
     const GLMatrix4f& view = camera.m_view;
     const Vec3f& p = m_planePoint;

@@ -74,6 +74,10 @@ public:
     void SetDepthOffsetBias(float bias) { m_depthOffsetBias = bias; }
     void SetHighlightStatus(int status) { m_highlightStatus = status; }
     void SetRadiusBaseFactor(float factor) { m_radiusBaseFactor = factor; }
+    // Discs smaller than a pixel on screen grow until they reach a pixel centre, so that a
+    // sparse cloud seen from afar shows its points; for the interactive viewer only, off by
+    // default so that processing renders keep the discs' true size.
+    void SetGrowSubPixelSplats(bool on) { m_growSubPixelSplats = on; }
     void SetDefaultPointSize(int size) { m_defaultPointSize = size; }
     void SetIntersectingPlane(const Vec3f& point, const Vec3f& normal)
     {
@@ -106,6 +110,7 @@ private:
     void normalizePass(FBO& target, const ViewState& camera);
 
     bool m_backfaceCulling = false;
+    bool m_growSubPixelSplats = false;
     bool m_visualizeNormals = false;
     bool m_splatClipping = false;
     int m_width = -1;

@@ -10,6 +10,7 @@
 // drawing's layer table and the SVG's size. The phases run in order on one window in one test;
 // a phase that cannot go on ends the road.
 #include "MainWindowHarness.h"
+#include "RoomRoadSteps.h"
 #include "RoomScanGenerator.h"
 
 #include "CloudObject/CloudObject.h"
@@ -71,6 +72,7 @@
 
 using namespace Xol;
 using namespace Xol::Testing;
+using namespace Xol::Testing::RoomRoad;
 
 namespace {
 
@@ -100,107 +102,8 @@ RoadState& road()
     return *state;
 }
 
-MainWindow& win() { return *road().run->window; }
-AppData& project() { return AppData::instance(); }
-QWidget* gl() { return win().glWidget(); }
-
-SurfaceElementObject* surfaces() { return dynamic_cast<SurfaceElementObject*>(project().data_objects.active_surfaces); }
-
-// One painted frame with fresh pick buffers.
-void frame()
-{
-    win().appViewer()->slotRedrawAll();
-    win().glWidget()->grabFramebuffer();
-    win().appViewer()->slotUpdatePickBuffer();
-    win().glWidget()->grabFramebuffer();
-    QCoreApplication::processEvents();
-}
-
-bool waitIdle()
-{
-    return QTest::qWaitFor(
-        [] {
-            CameraController* camera = win().cameraController();
-            return !win().isBusy() && win().runningJobs() == 0 && !State::instance().switchPending() &&
-                   (!camera || !camera->animator().inProgress());
-        },
-        kRoadWaitMs);
-}
-
-// The orbit camera at the eye, looking at the target, the right axis horizontal.
-void lookFrom(const Vec3d& eye, const Vec3d& target)
-{
-    const Vec3d direction = (target - eye).normalized();
-    const Vec3d right = (direction % Vec3d(0, 0, 1)).normalized();
-    win().cameraController()->orbit().setPose(eye, target, direction, right);
-    frame();
-}
-
-// Where the world point is seen in the viewer.
-QPoint seen(const Vec3d& p)
-{
-    const ViewState& vs = *win().sceneObserver()->viewState();
-    const Vec3f ndc = vs.m_viewProjection.transform_point(Vec3f(float(p[0]), float(p[1]), float(p[2])));
-    return QPoint(int(std::lround((ndc[0] + 1.0f) * 0.5f * float(gl()->width()))),
-                  int(std::lround((1.0f - ndc[1]) * 0.5f * float(gl()->height()))));
-}
-
-void moveTo(const QPoint& at, Qt::KeyboardModifiers modifiers = Qt::NoModifier, Qt::MouseButtons buttons = Qt::NoButton)
-{
-    QMouseEvent move(QEvent::MouseMove, QPointF(at), gl()->mapToGlobal(QPointF(at)), Qt::NoButton, buttons, modifiers);
-    QApplication::sendEvent(gl(), &move);
-}
-
-void clickAt(const QPoint& at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    moveTo(at, modifiers);
-    QTest::mousePress(gl(), Qt::LeftButton, modifiers, at);
-    QTest::mouseRelease(gl(), Qt::LeftButton, modifiers, at);
-}
-
-void key(int k)
-{
-    QTest::keyClick(gl(), Qt::Key(k));
-    QCoreApplication::processEvents();
-}
-
-QAbstractButton* toolButton(const char* name) { return win().findChild<QAbstractButton*>(QString::fromLatin1(name)); }
-
-void clickButton(QAbstractButton* b)
-{
-    ASSERT_NE(b, nullptr);
-    ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-    QTest::mouseClick(b, Qt::LeftButton);
-    ASSERT_TRUE(waitIdle());
-    frame();
-}
-
-template <class Tool>
-Tool* current() { return qobject_cast<Tool*>(win().currentTool()); }
-
-// With a region-picking tool current: hovers the plane near the world point (the normal given
-// up to its sign) until the tool offers it as its candidate, then clicks. False when no pixel
-// around the point offers that plane.
-bool clickPlaneAt(const Vec3d& p, const Vec3d& normal, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    auto* picker = qobject_cast<RegionPicker*>(win().currentTool());
-    if (!picker) return false;
-    const QPoint at = seen(p);
-    for (int ring = 0; ring < 6; ++ring)
-        for (int dy = -ring; dy <= ring; ++dy)
-            for (int dx = -ring; dx <= ring; ++dx) {
-                if (std::max(std::abs(dx), std::abs(dy)) != ring) continue;
-                const QPoint q = at + QPoint(3 * dx, 3 * dy);
-                moveTo(q, modifiers);
-                if (picker->candidates().empty()) continue;
-                const RegionPicker::ConstraintPtr& c = picker->candidates().front();
-                if (std::abs(c->normal() | normal) < 0.995 || std::abs((c->position() - p) | normal) > 0.02) continue;
-                QTest::mousePress(gl(), Qt::LeftButton, modifiers, q);
-                QTest::mouseRelease(gl(), Qt::LeftButton, modifiers, q);
-                return true;
-            }
-    return false;
-}
+// The steps act on the road's one window.
+void useRoadWindow() { roomRoadWindow() = []() -> MainWindow& { return *road().run->window; }; }
 
 // A room corner placed as the intersection of its three planes: a point of each plane near
 // the corner (inside the room) is clicked in turn.
@@ -250,6 +153,7 @@ protected:
         ensureMainApp();
         AppData::register_kinds();
         FloorPlanObject::register_kind();
+        useRoadWindow();
     }
     static void TearDownTestSuite()
     {
@@ -417,70 +321,6 @@ void roadPhase3_FloorPolygonAndExtrusion()
     EXPECT_NE(road().doorWallId, -1);
     EXPECT_NE(road().windowWallId, -1);
     clickButton(toolButton("mp_b_extrude_perpendicular"));
-}
-
-// The width, height and depth of the element's box from its corners (world).
-void elementBox(const ModelingElementBase& element, double& width, double& height, double& depth)
-{
-    std::vector<OpenMesh::VertexHandle> front;
-    width = height = depth = 0.0;
-    if (!element.get_region_boundary(ModelingElementBase::kFront, front)) return;
-    Polygon3D outline;
-    element.get_region_polygon(front, outline);
-    if (outline.size() != 4) return;
-    double lo[2] = {1e9, 1e9}, hi[2] = {-1e9, -1e9};
-    const Vec3d x = element.elementToWorld().transform_vector(Vec3d(1, 0, 0));
-    const Vec3d y = element.elementToWorld().transform_vector(Vec3d(0, 1, 0));
-    for (const Vec3f& p : outline.points) {
-        const Vec3d q(p[0], p[1], p[2]);
-        lo[0] = std::min(lo[0], q | x), hi[0] = std::max(hi[0], q | x);
-        lo[1] = std::min(lo[1], q | y), hi[1] = std::max(hi[1], q | y);
-    }
-    width = hi[0] - lo[0];
-    height = hi[1] - lo[1];
-    std::vector<OpenMesh::VertexHandle> back;
-    Vec3d fp, fn, bp, bn;
-    if (element.get_region_plane(ModelingElementBase::kFront, fp, fn) &&
-        element.get_region_plane(ModelingElementBase::kBack, bp, bn))
-        depth = std::abs((bp - fp) | fn);
-}
-
-// With the elements tool current: the wall clicked at `onWall`.
-void chooseWall(const Vec3d& onWall, int wallId)
-{
-    auto* tool = current<ModelingElementsPicker>();
-    ASSERT_NE(tool, nullptr);
-    const QPoint at = seen(onWall);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            moveTo(at);
-            return tool->hoveredSurfaceId() == wallId;
-        },
-        5000))
-        << "hovered " << tool->hoveredSurfaceId();
-    QTest::mousePress(gl(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseRelease(gl(), Qt::LeftButton, Qt::NoModifier, at);
-    ASSERT_FALSE(tool->element()->interfaces().empty());
-    EXPECT_EQ(tool->element()->interfaces().back().surfaceId, wallId);
-}
-
-// With the elements tool's element complete on the wall clicked at `onWall`: the box's front
-// dragged from there to `centre` (the middle of the opening, on the wall).
-void placeElement(const Vec3d& onWall, const Vec3d& centre)
-{
-    auto* tool = current<ModelingElementsPicker>();
-    ASSERT_NE(tool, nullptr);
-    ASSERT_TRUE(tool->element()->is_complete());
-    frame();
-    const QPoint at = seen(onWall);
-    // The front grabbed where the wall was clicked and dropped in the middle of the opening.
-    moveTo(at);
-    ASSERT_EQ(tool->element()->mesh().m_activeRegion, ModelingElementBase::kFront);
-    QTest::mousePress(gl(), Qt::LeftButton, Qt::NoModifier, at);
-    const QPoint to = seen(centre);
-    for (int k = 1; k <= 8; ++k) moveTo(at + (to - at) * k / 8, Qt::NoModifier, Qt::LeftButton);
-    QTest::mouseRelease(gl(), Qt::LeftButton, Qt::NoModifier, to);
-    frame();
 }
 
 void roadPhase4_DoorAndWindowFillTheirOpenings()

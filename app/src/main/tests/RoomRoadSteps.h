@@ -10,6 +10,7 @@
 #include "Control/State.h"
 #include "Data/SurfaceElementObject.h"
 #include "Interaction/CameraController.h"
+#include "Interaction/CameraModifierPositionTarget.h"
 #include "Interaction/ModelingElementBase.h"
 #include "Interaction/ModelingElementsPicker.h"
 #include "Interaction/SceneObserver.h"

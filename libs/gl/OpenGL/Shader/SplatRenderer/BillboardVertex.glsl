@@ -86,6 +86,10 @@ bool clipPlanesOnDisc(vec3 center, vec3 axis1, vec3 axis2)
 // the nearest pixel centre wherever it lies, without its clip line. True when it grew.
 bool growSubPixelDisc(vec4 clipCenter, inout vec3 axis1, inout vec3 axis2)
 {
+    // Only the viewer asks for it: processing renders (occlusion, ortho photos) keep the
+    // discs' true size.
+    if (GrowSubPixelSplats == 0)
+        return false;
     if (max(length(projectedAxis(clipCenter, axis1)), length(projectedAxis(clipCenter, axis2))) >= kMinSplatPixelRadius)
         return false;
     float pixelsPerUnit = min(length(projectedAxis(clipCenter, vec3(1.0, 0.0, 0.0))),

@@ -13,6 +13,7 @@ uniform float DepthOffset;             // eye-space shift; negative values push 
 uniform int IndexMinimum;
 uniform int IndexMaximum;
 uniform float RadiusDistanceScaling;   // > 0: radius = base x this x eye distance
+uniform int GrowSubPixelSplats;       // 1: a disc below a pixel grows to reach a pixel centre (viewer)
 uniform vec3 IntersectingPlanePosition; // eye space
 uniform vec3 IntersectingPlaneNormal;   // eye space
 
