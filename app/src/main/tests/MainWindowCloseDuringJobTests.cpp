@@ -64,22 +64,6 @@ CloseImportedProject& closeImportedProject()
     return *imported;
 }
 
-bool closeCopyFolder(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + "/" + QDir(from).relativeFilePath(path);
-        if (QFileInfo(path).isDir()) {
-            if (!QDir().mkpath(target)) return false;
-        } else if (!QFile::copy(path, target)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The project's entries as hash id and type, in order.
 std::vector<std::pair<QString, int>> closeEntries()
 {
@@ -211,7 +195,7 @@ TEST_P(MainWindowCloseDuringJob, TheStoppedJobAddsNothingAndTheRestOfTheProjectI
     const CloseImportedProject& imported = closeImportedProject();
     ASSERT_TRUE(imported.error.isEmpty()) << imported.error.toStdString();
     QTemporaryDir dir;
-    ASSERT_TRUE(closeCopyFolder(QFileInfo(imported.projectFile).absolutePath(), dir.path()));
+    ASSERT_TRUE(copyFolder(QFileInfo(imported.projectFile).absolutePath(), dir.path()));
     const QString projectFile = dir.filePath(QFileInfo(imported.projectFile).fileName());
     // The reconstruction's temporary files go to a folder of the test's own.
     QTemporaryDir temp;
@@ -292,7 +276,7 @@ TEST(MainWindowCloseBeforeJobStart, TheJobThatNeverRanAddsNothing)
     const CloseImportedProject& imported = closeImportedProject();
     ASSERT_TRUE(imported.error.isEmpty()) << imported.error.toStdString();
     QTemporaryDir dir;
-    ASSERT_TRUE(closeCopyFolder(QFileInfo(imported.projectFile).absolutePath(), dir.path()));
+    ASSERT_TRUE(copyFolder(QFileInfo(imported.projectFile).absolutePath(), dir.path()));
     const QString projectFile = dir.filePath(QFileInfo(imported.projectFile).fileName());
     WindowBoxHooks boxes(projectFile);
     std::vector<std::pair<QString, int>> before;

@@ -21,13 +21,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +103,24 @@ inline void hideReferenceFrame(MainWindow& window)
 {
     if (window.mp_actionViewShowCoordSystem->isChecked()) window.mp_actionViewShowCoordSystem->trigger();
     QTest::qWait(50);
+}
+
+// Copies a folder with everything below it (a project made once, copied for each test that
+// changes it); false on the first entry that cannot be copied.
+inline bool copyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + "/" + QDir(from).relativeFilePath(path);
+        if (QFileInfo(path).isDir()) {
+            if (!QDir().mkpath(target)) return false;
+        } else if (!QFile::copy(path, target)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Drags the files onto the import page's drop area and drops them.

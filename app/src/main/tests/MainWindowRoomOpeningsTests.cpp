@@ -173,24 +173,8 @@ void modelRoomWalls(const RoomDescription& room, std::map<int, int>& walls)
     clickButton(toolButton("mp_b_surface_add"));
 
     clickButton(toolButton("mp_b_extrude_perpendicular"));
-    auto* extrude = current<ModelingExtrude>();
-    ASSERT_NE(extrude, nullptr);
-    lookFrom(Vec3d(centre[0], centre[1], 0.9 * H), Vec3d(centre[0], centre[1] + 0.1, 0.0));
-    const QPoint onFloor = seen(centre);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            moveTo(onFloor);
-            return extrude->hoveredBoundary() != -1;
-        },
-        5000));
-    clickAt(onFloor);
-    ASSERT_NE(extrude->selectedBoundary(), -1);
-    frame();
-    lookFrom(Vec3d(centre[0], centre[1], 0.2 * H), Vec3d(centre[0], centre[1] + 0.1, H));
-    ASSERT_TRUE(clickPlaneAt(Vec3d(centre[0], centre[1] + 0.2, H), Vec3d(0, 0, 1)));
-    ASSERT_TRUE(win().hud()->button_accept()->isVisible());
-    QTest::mouseClick(win().hud()->button_accept(), Qt::LeftButton);
-    ASSERT_TRUE(waitIdle());
+    extrudeFloorToCeiling(centre, 0.9 * H, 0.2 * H, H);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     ASSERT_EQ(surfaces()->elements.size(), 6u) << roomsWindow()->warnings.join('\n').toStdString();
     for (const auto& [id, element] : surfaces()->elements) {
         Vec3d c, n;

@@ -292,24 +292,8 @@ void roadPhase3_FloorPolygonAndExtrusion()
 
     // The floor extruded up to the ceiling's plane: walls and ceiling as surfaces.
     clickButton(toolButton("mp_b_extrude_perpendicular"));
-    auto* extrude = current<ModelingExtrude>();
-    ASSERT_NE(extrude, nullptr);
-    lookFrom(Vec3d(3.0, 2.0, 2.4), Vec3d(3.0, 2.1, 0.0));
-    const QPoint onFloor = seen(Vec3d(3.0, 2.0, 0.0));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            moveTo(onFloor);
-            return extrude->hoveredBoundary() != -1;
-        },
-        5000));
-    clickAt(onFloor);
-    ASSERT_NE(extrude->selectedBoundary(), -1);
-    frame();
-    lookFrom(Vec3d(3.0, 2.0, 0.5), Vec3d(3.0, 2.1, 2.6));
-    ASSERT_TRUE(clickPlaneAt(Vec3d(3.0, 2.2, T::kHeight), Vec3d(0, 0, 1)));
-    ASSERT_TRUE(win().hud()->button_accept()->isVisible());
-    QTest::mouseClick(win().hud()->button_accept(), Qt::LeftButton);
-    ASSERT_TRUE(waitIdle());
+    extrudeFloorToCeiling(Vec3d(3.0, 2.0, 0.0), 2.4, 0.5, T::kHeight);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     ASSERT_EQ(surfaces()->elements.size(), 6u) << road().warnings.join('\n').toStdString();
     for (const auto& [id, element] : surfaces()->elements) {
         Vec3d c, n;

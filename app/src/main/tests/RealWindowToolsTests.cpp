@@ -71,22 +71,6 @@ namespace {
 
 constexpr int kRwtWaitMs = 60000;
 
-bool rwtCopyFolder(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + "/" + QDir(from).relativeFilePath(path);
-        if (QFileInfo(path).isDir()) {
-            if (!QDir().mkpath(target)) return false;
-        } else if (!QFile::copy(path, target)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // What the one import of the run left: the project's folder and what was seen on the way.
 struct RwtImportedProject
 {
@@ -145,7 +129,7 @@ void rwtLoadCopy(MainWindow& window, QTemporaryDir& dir, QString& projectFile)
 {
     const RwtImportedProject& imported = rwtImportedProject();
     ASSERT_TRUE(imported.error.isEmpty()) << imported.error.toStdString();
-    ASSERT_TRUE(rwtCopyFolder(QFileInfo(imported.projectFile).absolutePath(), dir.path()));
+    ASSERT_TRUE(copyFolder(QFileInfo(imported.projectFile).absolutePath(), dir.path()));
     projectFile = dir.filePath(QFileInfo(imported.projectFile).fileName());
     window.slotLoadProject(projectFile);
     ASSERT_TRUE(QTest::qWaitFor([] { return AppData::instance().data_objects.active_cloud != nullptr; }, kRwtWaitMs));

@@ -13,8 +13,10 @@
 #include "Interaction/CameraModifierPositionTarget.h"
 #include "Interaction/ModelingElementBase.h"
 #include "Interaction/ModelingElementsPicker.h"
+#include "Interaction/ModelingExtrude.h"
 #include "Interaction/SceneObserver.h"
 #include "Widgets/AppViewerWidget.h"
+#include "Widgets/HudWidget.h"
 #include "Widgets/QGLViewerWidget.h"
 
 #include <QAbstractButton>
@@ -138,6 +140,31 @@ inline bool clickPlaneAt(const Vec3d& p, const Vec3d& normal, Qt::KeyboardModifi
                 return true;
             }
     return false;
+}
+
+// The extrusion tool's floor boundary picked from above (eye at `eyeAbove` over `floor`), then
+// the ceiling's plane at `ceiling` clicked from below (eye at `eyeBelow`), and the extrusion
+// accepted: walls and ceiling as surfaces.
+inline void extrudeFloorToCeiling(const Vec3d& floor, double eyeAbove, double eyeBelow, double ceiling)
+{
+    auto* extrude = current<ModelingExtrude>();
+    ASSERT_NE(extrude, nullptr);
+    lookFrom(Vec3d(floor[0], floor[1], eyeAbove), Vec3d(floor[0], floor[1] + 0.1, 0.0));
+    const QPoint onFloor = seen(floor);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            moveTo(onFloor);
+            return extrude->hoveredBoundary() != -1;
+        },
+        5000));
+    clickAt(onFloor);
+    ASSERT_NE(extrude->selectedBoundary(), -1);
+    frame();
+    lookFrom(Vec3d(floor[0], floor[1], eyeBelow), Vec3d(floor[0], floor[1] + 0.1, ceiling));
+    ASSERT_TRUE(clickPlaneAt(Vec3d(floor[0], floor[1] + 0.2, ceiling), Vec3d(0, 0, 1)));
+    ASSERT_TRUE(win().hud()->button_accept()->isVisible());
+    QTest::mouseClick(win().hud()->button_accept(), Qt::LeftButton);
+    ASSERT_TRUE(waitIdle());
 }
 
 // A corner of the room placed as the intersection of its three planes: a point of each plane
